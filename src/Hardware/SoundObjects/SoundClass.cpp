@@ -6,6 +6,7 @@
 
 #include "Hardware/Sound/Sound.h"
 #include "Hardware/SoundObjects/ADPCM.h"
+#include "Hardware/SoundObjects/CorraSoundIn.h"
 #include "Hardware/Servers/HardwareServersCodeWords.h"
 #include "Hardware/SoundObjects/SoundCodeWords.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -33,6 +34,9 @@ namespace {
 
 bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
 
+// The input layer's OptionKey (its class lies above this library).
+constexpr IntrinsicNumber kOptionKeyIntrinsic{0x5b};
+
 bool IsSound(RAMReference object) { return Exists(object) && Object_ClassNumberOfObject(object) == kSoundClass; }
 
 uint32_t ToSpeaker(OperationNumber operation, const ArgumentWords& arguments) {
@@ -44,13 +48,6 @@ bool Yes(uint32_t answer) { return (answer & 0xFF) != 0; }
 // A transform that can hand out a transfer routine.
 bool IsTransformation(RAMReference transform) { return Exists(transform); }
 
-// The microphone, by its indexical's name: it lives in a layer that links
-// this one.
-RAMReference Microphone() {
-  for (const ImageIndexical& indexical : RegisteredImageIndexicals())
-    if (std::strcmp(indexical.name, "iMicrophone") == 0) return *indexical.global;
-  return nilObject;
-}
 
 bool OpenSound(uint32_t value, speaker::OpenedSound& opened) {
   const RAMReference sound(value);
@@ -138,18 +135,20 @@ bool Sound_PlayNote(RAMReference self, uint32_t pitch, uint32_t duration) {
 }
 
 void Sound_StartRecordingSound(RAMReference self, uint32_t maximum, RAMReference transform) {
-  if (transform.IsNil()) transform = iADPCM2bitCompression;
-  const RAMReference microphone = Microphone();
-  if (Exists(microphone))
-    ObjectMethod(microphone.Value(), kMicrophoneStartRecordingOperation,
+  // The option key held asks for the better of the two codecs.
+  if (transform.IsNil())
+    transform = (Intrinsic(kOptionKeyIntrinsic) & 0xFF) != 0 ? iADPCM4bitHQCompression
+                                                                               : iADPCM2bitCompression;
+  if (Exists(iMicrophone))
+    ObjectMethod(iMicrophone.Value(), OperationNumber(operation_StartRecording),
                  Arguments(self.Value(), maximum, transform.Value()));
 }
 
 void Sound_Stop(RAMReference self) { ToSpeaker(operation_EndInstrument, Arguments(self.Value())); }
 
-void Sound_StopRecordingSound(RAMReference) {
-  const RAMReference microphone = Microphone();
-  if (Exists(microphone)) ObjectMethod(microphone.Value(), OperationNumber(operation_Stop));
+void Sound_StopRecordingSound(RAMReference self) {
+  if (Exists(iMicrophone))
+    ObjectMethod(iMicrophone.Value(), OperationNumber(operation_StopRecording), Arguments(self.Value()));
 }
 
 uint32_t Sound_PlaybackPitch(RAMReference self) { return ReadHalfwordField(self, sound_fields::kBaseMIDIPitch); }
@@ -176,7 +175,7 @@ speaker::SoundAccess SoundObjectAccess() {
       .close = &CloseSound,
       .exists = [](uint32_t sound) { return IsSound(RAMReference(sound)); },
       .masterVolume = &MasterVolume,
-      .stopMicrophone = nullptr,
+      .stopMicrophone = &sound_input::AbortRecording,
       .schedule = &ScheduleSpeakerWork,
   };
 }

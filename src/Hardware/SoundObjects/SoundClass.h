@@ -15,8 +15,6 @@
 #include "Underpinnings/ObjectFramework/References.h"
 
 extern RAMReference iErrorSound;
-// The microphone's StartRecording(sound, maximum ms, transform).
-inline constexpr OperationNumber kMicrophoneStartRecordingOperation{0x168};
 
 bool Sound_PlaySound(RAMReference self);
 bool Sound_QueueSound(RAMReference self);

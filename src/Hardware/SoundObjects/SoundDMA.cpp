@@ -2,6 +2,7 @@
 
 #include "Hardware/Basics/ExceptionServer.h"
 #include "Hardware/Basics/SibServerCorra.h"
+#include "Hardware/SoundObjects/CorraSoundIn.h"
 #include "Hardware/SoundObjects/Synthesizer.h"
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -43,14 +44,16 @@ void Acknowledge(uint32_t bits) {
   Board::StoreRegister(Board::kSystemControllerRegisterBlock + Board::kInterrupt1Register, bits);
 }
 
-// The work both events share: a pending stop, then the refill while the
-// output runs. (The input's half belongs to the recording.)
-void CommonInterruptWork() {
+// The work both events share: a pending stop of the output, the input's
+// half (or its pending stop) for the recorder, then the refill while the
+// output runs.
+void CommonInterruptWork(bool firstHalf) {
   if (gDMA.stopSoundOutRequest && gDMA.soundOutDMARunning) {
     StopCodec();
     gDMA.soundOutDMARunning = false;
   }
   gDMA.stopSoundOutRequest = false;
+  if (gDMA.soundInDMARunning) sound_input::InputEvent(firstHalf);
   // The refill is software interrupt 0's handler, run here at its level.
   if (gDMA.soundOutDMARunning) FillOneMusicBuffer();
 }
@@ -89,12 +92,12 @@ void FillOneMusicBuffer() {
 }
 
 void SoundHalfInterrupt() {
-  CommonInterruptWork();
+  CommonInterruptWork(true);
   Acknowledge(kHalfAcknowledge);
 }
 
 void SoundFullInterrupt() {
-  CommonInterruptWork();
+  CommonInterruptWork(false);
   Acknowledge(kFullAcknowledge);
 }
 
@@ -106,6 +109,18 @@ void StopSoundOut() {
 void MarkOutputStopped() {
   gDMA.soundOutDMARunning = false;
   gDMA.stopSoundOutRequest = false;
+}
+
+void StartSoundIn(uint32_t rate, uint32_t buffer, uint32_t size) {
+  gDMA.soundInDMARunning = true;
+  if (gDMA.codec.startSoundIn != nullptr) return gDMA.codec.startSoundIn(rate, buffer, size);
+  SibServer::SibServerStartSoundIn(SibServer::kNoCompletion, rate, buffer, size);
+}
+
+void StopSoundIn() {
+  gDMA.soundInDMARunning = false;
+  if (gDMA.codec.stopSoundIn != nullptr) return gDMA.codec.stopSoundIn();
+  SibServer::SibServerStopSoundIn(SibServer::kNoCompletion);
 }
 
 Address SoundBase() { return Address(gDMA.soundBase); }

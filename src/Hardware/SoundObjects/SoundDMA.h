@@ -26,6 +26,8 @@ struct Codec {
   void (*startSoundOut)(uint32_t rate, uint32_t buffer, uint32_t size) = nullptr;
   void (*stopSoundOut)() = nullptr;
   void (*acknowledge)(uint32_t bits) = nullptr;
+  void (*startSoundIn)(uint32_t rate, uint32_t buffer, uint32_t size) = nullptr;
+  void (*stopSoundIn)() = nullptr;
 };
 void SetCodec(const Codec& codec);
 
@@ -42,6 +44,11 @@ void SoundFullInterrupt();
 void StopSoundOut();
 // Marks the output stopped without telling the codec (a reset).
 void MarkOutputStopped();
+
+// The input side: the recorder starts and stops the codec's input here;
+// while it runs, each event hands the recorder the half just filled.
+void StartSoundIn(uint32_t rate, uint32_t buffer, uint32_t size);
+void StopSoundIn();
 
 Address SoundBase();
 uint32_t SoundOutBufferIndex();

@@ -1,5 +1,7 @@
 #include "Hardware/SoundObjects/Speaker.h"
 
+#include "Hardware/SoundObjects/CorraSoundIn.h"
+
 #include "Platform/Board/SystemGlobals.h"
 #include "Hardware/SoundObjects/MIDISong.h"
 #include "Hardware/SoundObjects/MIDISongClass.h"
@@ -265,6 +267,7 @@ void InstallSpeakerRoutines() {
   InstallSoundClassRoutines();
   InstallSpeakerClassRoutines();
   InstallMIDISongClassRoutines();
+  InstallSoundInputRoutines();
 }
 
 }  // namespace speaker

@@ -157,6 +157,8 @@ const hardware_server_code_words::NamedRoutine kRoutines[] = {
      "OstraSpeaker_ReinitializeClass"},
     {[](ArgumentWord, A, uint32_t) -> ArgumentWord { return OstraSpeaker_ResetClass(), 0; },
      "OstraSpeaker_ResetClass"},
+    {[](ArgumentWord duration, A, uint32_t) -> ArgumentWord { return ostra_speaker::BootBeep(W(duration)), 0; },
+     "OstraSpeaker_BootBeep"},
 };
 
 const ImageIndexical kIndexicals[] = {

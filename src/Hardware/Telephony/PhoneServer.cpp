@@ -1,11 +1,13 @@
 #include "Hardware/Telephony/PhoneServer.h"
 
 #include "Hardware/Servers/HardwareServersCodeWords.h"
+#include "Hardware/SoundObjects/CorraSoundIn.h"
 #include "Hardware/Telephony/HasPhoneEvents.h"
 #include "Hardware/Telephony/PhoneAudioList.h"
 #include "Hardware/Telephony/PhoneCircuit.h"
 #include "Hardware/Telephony/PhoneEventClient.h"
 #include "Hardware/Telephony/PhoneResource.h"
+#include "Hardware/Telephony/SoftModemDrivers.h"
 #include "Hardware/Telephony/TelephonyCodeWords.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/SystemServices.h"
@@ -401,7 +403,18 @@ const ImageIndexical kIndexicals[] = {
 
 }  // namespace
 
+// The microphone cannot record while the first phone server holds the
+// line (a call under way or ringing) or the line monitor runs.
+static bool TelephoneHoldsSoundHardware() {
+  const RAMReference first = telephony_fields::NthOf(iPhoneServerList, 1);
+  if (telephony_fields::Present(first) &&
+      (Active(first) || Yes(Send(first, op::kIsRinging))))
+    return true;
+  return LineMonitorActive();
+}
+
 void InstallPhoneServerRoutines() {
   hardware_server_code_words::InstallNamedRoutines(kRoutines, telephony_code_words::kPhoneServerFirst);
+  sound_input::SetTelephoneHoldsSoundHardware(&TelephoneHoldsSoundHardware);
   RegisterImageIndexicals(kIndexicals);
 }

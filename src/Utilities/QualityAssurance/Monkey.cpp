@@ -27,7 +27,7 @@
 #include "Underpinnings/ObjectFramework/TestToolCodes.h"
 #include "Utilities/Random.h"
 
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iMicrophone;
+
 TAVEL_SYSTEM_GLOBAL constinit TransitionVector shutdownRoutinePtr;
 
 namespace {

@@ -7,6 +7,7 @@
 // instrument header.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -15,10 +16,13 @@
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "Hardware/Basics/ExceptionServer.h"
 #include "Hardware/Basics/SibServerCorra.h"
+#include "Hardware/PowerManagement/CanPreventSleep.h"
 #include "Hardware/PowerManagement/UsesExtraPower.h"
+#include "Hardware/Servers/Server.h"
 #include "Hardware/Sound/Sound.h"
 #include "Hardware/Sound/Speaker.h"
 #include "Hardware/SoundObjects/ADPCM.h"
+#include "Hardware/SoundObjects/CorraSoundIn.h"
 #include "Hardware/SoundObjects/MIDISongClass.h"
 #include "Hardware/SoundObjects/SoundClass.h"
 #include "Hardware/SoundObjects/SoundCodeWords.h"
@@ -77,6 +81,8 @@ class SoundClassesTest : public ::testing::Test {
     InstallADPCMRoutines();
     speaker::InstallSpeakerRoutines();
     InstallUsesExtraPowerRoutines();
+    InstallCanPreventSleepRoutines();
+    InstallServerRoutines();
     NativeCodeTable::RegisterSystemRoutine(sound_code_words::kTestFirst, [](ArgumentWord, const ArgumentWords&, uint32_t) {
       ++gAnnounced;
       return ArgumentWord(0);
@@ -98,6 +104,10 @@ class SoundClassesTest : public ::testing::Test {
     ClassMethod(kOstraSpeakerClass, kReinitializeClassOperation);
   }
   ~SoundClassesTest() override {
+    sound_input::AbortRecording();
+    sound_input::SetWaitStep(nullptr);
+    sound_input::SetTelephoneHoldsSoundHardware(nullptr);
+    iMicrophone = nilObject;
     speaker::KillSounds();
     Semaphore_CheckPendingRun(false);
     speaker::SetSoundAccess({});
@@ -400,6 +410,226 @@ TEST_F(SoundClassesTest, AMIDISongPlaysWithItsInstrumentsAndKeepsTheTempoSetWhil
   EXPECT_FALSE(Ask(song, OperationNumber(operation_IsThisPlaying)));
   WriteWordField(song, midi_song_fields::kDuration, 0);
   EXPECT_EQ(uint32_t(ObjectMethod(song.Value(), OperationNumber(operation_PlaybackPercentage))), 0u);
+}
+
+// Recording through the device's microphone: the input DMA fills the raw
+// buffer from the samples the test gives the board, each half is encoded
+// into the sound through its tracker, and the completion runs as deferred
+// work.
+class SoundInputTest : public SoundClassesTest {
+ protected:
+  SoundInputTest() {
+    world.SetFixedWords(kCorraSoundInClass, 8);
+    iADPCM2bitCompression = world.AddObject(cluster, 16, kADPCM2bitCompressionClass);
+    WriteWordField(iADPCM2bitCompression, 0, 11025u << 16);
+    ClassMethod(kCorraSoundInClass, kReinitializeClassOperation);
+    // A wait for the DMA runs the board on.
+    sound_input::SetWaitStep([] { Run(200); });
+  }
+  ~SoundInputTest() override { iADPCM2bitCompression = nilObject; }
+
+  RAMReference EmptySound() { return RawSound({}); }
+  // Starts a recording and runs the board until the codec's input has
+  // settled and its DMA runs (the harness passes one frame a step, so the
+  // settling takes long on the board's clock).
+  void Start(RAMReference sound, uint32_t maximum, RAMReference transform) {
+    ObjectMethod(iMicrophone.Value(), OperationNumber(operation_StartRecording),
+                 Arguments(sound.Value(), maximum, transform.Value()));
+    if (!Recording()) return;
+    for (int i = 0; i < 20000 && (Register(Board::kSibDmaRegister) & Board::kSibSoundInDmaBit) == 0; ++i) Run(200);
+    ASSERT_NE(Register(Board::kSibDmaRegister) & Board::kSibSoundInDmaBit, 0u);
+  }
+  static bool Recording() { return Ask(iMicrophone, OperationNumber(operation_Recording)); }
+  static uint32_t ReceiveGain() { return (Board::IoControllerRegister(7) >> 7) & 0x1F; }
+  // Speech-like input: a few tones of changing loudness.
+  static Samples Voice(size_t count, double loudness) {
+    Samples samples(count);
+    for (size_t i = 0; i < count; ++i)
+      samples[i] = int16_t(loudness * (0.6 * std::sin(i * 0.071) + 0.3 * std::sin(i * 0.23) + 0.1 * std::sin(i * 0.9)));
+    return samples;
+  }
+  static std::vector<uint8_t> Data(RAMReference sound) {
+    std::vector<uint8_t> bytes(Object_ExtraSize(sound));
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = Board::Load8(Object_PeekExtra(sound) + uint32_t(i));
+    return bytes;
+  }
+};
+
+TEST_F(SoundInputTest, ARecordingHoldsTheEncodedInputAndCountsItsSamples) {
+  struct Case {
+    const char* name;
+    RAMReference* transform;
+    uint32_t samplesPerByte;
+  };
+  for (const Case& c : {Case{"4-bit", &iADPCM4bitCompression, 2}, Case{"2-bit", &iADPCM2bitCompression, 4}}) {
+    SCOPED_TRACE(c.name);
+    const Samples input = Voice(20000, 9000);
+    Board::SetSibDmaInput(Board::SibDmaDirection::kSoundIn, input);
+    const RAMReference sound = EmptySound();
+    Start(sound, 1500, *c.transform);
+    ASSERT_TRUE(Recording());
+    EXPECT_EQ(ReadWordField(iMicrophone, _SoundInputDevice_sound_fixedOffset_), sound.Value());
+    // One whole second: 11025 samples' worth of codes at most.
+    EXPECT_EQ(sound_input::SizeLimit(), 11025 / c.samplesPerByte);
+    EXPECT_TRUE(sound_dma::SoundInDMARunning());
+    Run(2 * Board::kClockTicksPerSecond);
+    EXPECT_FALSE(Recording()) << "it stopped at its length";
+    EXPECT_FALSE(sound_dma::SoundInDMARunning());
+    EXPECT_EQ(ReadWordField(iMicrophone, _SoundInputDevice_sound_fixedOffset_), 0u);
+
+    // Whole halves of 512 samples, as many as fit the second.
+    const uint32_t halves = 11025 / 512;
+    const std::vector<uint8_t> data = Data(sound);
+    ASSERT_EQ(data.size(), halves * 512 / c.samplesPerByte);
+    EXPECT_EQ(ReadWordField(sound, sound_fields::kSampleCount), data.size() * c.samplesPerByte);
+    EXPECT_EQ(ReadWordField(sound, sound_fields::kSampleRate), 11025u << 16);
+    EXPECT_EQ(ReadReferenceField(sound, sound_fields::kTransform), *c.transform);
+    // The codes are the codec's own for the samples in the order they came.
+    std::vector<uint8_t> expected(data.size());
+    if (c.samplesPerByte == 2) {
+      adpcm4::State state{};
+      adpcm4::Encode(input.data(), halves * 512, expected.data(), state);
+    } else {
+      adpcm2::State state{};
+      adpcm2::Encode(input.data(), halves * 512, expected.data(), state);
+    }
+    EXPECT_EQ(data, expected);
+  }
+}
+
+TEST_F(SoundInputTest, LoudHalvesLowerTheGainByTwoAndQuietOnesRaiseItByOne) {
+  Samples input = Voice(3 * 512, 20000);  // peaks of 12288 and more
+  const Samples middle = Voice(4 * 512, 6000);
+  const Samples quiet = Voice(10 * 512, 1000);
+  input.insert(input.end(), middle.begin(), middle.end());
+  input.insert(input.end(), quiet.begin(), quiet.end());
+  Board::SetSibDmaInput(Board::SibDmaDirection::kSoundIn, input);
+  Start(EmptySound(), 1000, iADPCM4bitCompression);
+  Run(Board::kClockTicksPerSecond / 100);
+  const uint32_t start = ReceiveGain();
+  ASSERT_GE(start, 6u);
+  struct Step {
+    uint32_t halves;
+    int32_t change;
+  };
+  int32_t expected = int32_t(start);
+  uint32_t seen = 0;
+  for (const Step& s : {Step{3, -2}, Step{4, 0}, Step{3, 1}}) {
+    for (uint32_t h = 0; h < s.halves; ++h) {
+      // The next half's event, and the gain its peak chose.
+      const uint32_t before = sound_input::ByteCount();
+      while (sound_input::ByteCount() == before) Run(200);
+      Run(600);  // the engine sends the new gain in its next frames
+      expected = std::clamp(expected + s.change, 0, 31);
+      ++seen;
+      EXPECT_EQ(int32_t(ReceiveGain()), expected) << "after half " << seen;
+    }
+  }
+  EXPECT_GT(sound_input::Level(), 0u);
+  EXPECT_LT(uint32_t(ObjectMethod(iMicrophone.Value(), OperationNumber(operation_InputLevel))), 5u);
+}
+
+TEST_F(SoundInputTest, UnderASecondTheSoundStaysEmptyAndNothingLandsPastIt) {
+  Board::SetSibDmaInput(Board::SibDmaDirection::kSoundIn, Voice(8000, 9000));
+  const RAMReference sound = EmptySound();
+  // The object after the sound's block, which an overrun would write into.
+  const RAMReference guard = world.AddObject(cluster, 64, kCanAccessWhileMovingClass);
+  for (uint32_t i = 0; i < 64; ++i) Board::Store8(Object_PeekExtra(guard) + i, uint8_t(0xA5 ^ i));
+  Start(sound, 999, iADPCM4bitCompression);
+  EXPECT_EQ(sound_input::SizeLimit(), 0u);
+  ASSERT_TRUE(Recording());
+  // The first half asks for the stop; the second event stops the input.
+  while (!sound_input::StopRequested()) Run(200);
+  EXPECT_EQ(sound_input::ByteCount(), 0u);
+  Run(Board::kClockTicksPerSecond / 2);
+  EXPECT_FALSE(Recording());
+  EXPECT_EQ(Object_ExtraSize(sound), 0u);
+  EXPECT_EQ(ReadWordField(sound, sound_fields::kSampleCount), 0u);
+  for (uint32_t i = 0; i < 64; ++i) EXPECT_EQ(Board::Load8(Object_PeekExtra(guard) + i), uint8_t(0xA5 ^ i)) << i;
+}
+
+TEST_F(SoundInputTest, ARecordingAskedForWhileOneStopsDoesNothingAndTheNextOneWorks) {
+  Board::SetSibDmaInput(Board::SibDmaDirection::kSoundIn, Voice(40000, 9000));
+  const RAMReference first = EmptySound();
+  const RAMReference second = EmptySound();
+  Start(first, 1000, iADPCM4bitCompression);
+  while (!sound_input::StopRequested()) Run(200);
+  ASSERT_TRUE(Recording()) << "stopping, not yet stopped";
+  Start(second, 3000, iADPCM4bitCompression);
+  EXPECT_EQ(ReadWordField(iMicrophone, _SoundInputDevice_sound_fixedOffset_), first.Value());
+  EXPECT_EQ(Object_ExtraSize(second), 0u);
+  Run(Board::kClockTicksPerSecond / 2);
+  ASSERT_FALSE(Recording());
+  EXPECT_GT(Object_ExtraSize(first), 0u);
+
+  // With the first one done, its stop is behind it too.
+  Start(second, 1000, iADPCM4bitCompression);
+  EXPECT_TRUE(Recording());
+  EXPECT_EQ(ReadWordField(iMicrophone, _SoundInputDevice_sound_fixedOffset_), second.Value());
+}
+
+TEST_F(SoundInputTest, StoppingWaitsForTheCompletionAndAbortingEndsAtOnce) {
+  Board::SetSibDmaInput(Board::SibDmaDirection::kSoundIn, Voice(60000, 9000));
+  const RAMReference sound = EmptySound();
+  Start(sound, 5000, iADPCM4bitCompression);
+  Run(Board::kClockTicksPerSecond / 4);
+  ObjectMethod(sound.Value(), OperationNumber(operation_StopRecordingSound));
+  EXPECT_FALSE(Recording()) << "it returned with the recording ended";
+  EXPECT_FALSE(sound_dma::SoundInDMARunning());
+  const uint32_t kept = Object_ExtraSize(sound);
+  EXPECT_GT(kept, 0u);
+  EXPECT_LT(kept, 5u * 11025 / 2) << "less than it was sized for";
+  EXPECT_EQ(ReadWordField(sound, sound_fields::kSampleCount), kept * 2);
+
+  const RAMReference aborted = EmptySound();
+  Start(aborted, 5000, iADPCM4bitCompression);
+  Run(Board::kClockTicksPerSecond / 4);
+  const uint32_t count = uint32_t(ObjectMethod(iMicrophone.Value(), OperationNumber(operation_Count)));
+  EXPECT_GT(count, 0u);
+  ObjectMethod(iMicrophone.Value(), OperationNumber(operation_Abort));
+  EXPECT_FALSE(Recording());
+  EXPECT_FALSE(sound_dma::SoundInDMARunning()) << "no DMA into the freed buffer";
+  EXPECT_EQ(Object_ExtraSize(aborted), count);
+  Run(Board::kClockTicksPerSecond / 4);
+  EXPECT_EQ(Object_ExtraSize(aborted), count) << "nothing more written";
+}
+
+TEST_F(SoundInputTest, ASoundPlayedStopsTheRecordingAndTheTelephoneHoldsTheHardware) {
+  Board::SetSibDmaInput(Board::SibDmaDirection::kSoundIn, Voice(60000, 9000));
+  const RAMReference sound = EmptySound();
+  Start(sound, 5000, iADPCM4bitCompression);
+  Run(Board::kClockTicksPerSecond / 4);
+  EXPECT_TRUE(Ask(FlatSound(1000, 200), OperationNumber(operation_PlaySound)));
+  EXPECT_FALSE(Recording());
+  EXPECT_FALSE(sound_dma::SoundInDMARunning());
+  EXPECT_TRUE(sound_dma::SoundOutDMARunning());
+
+  EXPECT_TRUE(Ask(iMicrophone, OperationNumber(operation_RecordingResourceIsAvailable)));
+  static bool holds = true;
+  sound_input::SetTelephoneHoldsSoundHardware([] { return holds; });
+  EXPECT_FALSE(Ask(iMicrophone, OperationNumber(operation_RecordingResourceIsAvailable)));
+  holds = false;
+  EXPECT_TRUE(Ask(iMicrophone, OperationNumber(operation_RecordingResourceIsAvailable)));
+}
+
+TEST_F(SoundInputTest, ASoundRecordsItselfThroughTheMicrophoneWithTheTwoBitCodecByDefault) {
+  Board::SetSibDmaInput(Board::SibDmaDirection::kSoundIn, Voice(20000, 9000));
+  const RAMReference sound = EmptySound();
+  ObjectMethod(sound.Value(), OperationNumber(operation_StartRecordingSound), Arguments(1000u, 0u));
+  ASSERT_TRUE(Recording());
+  EXPECT_EQ(sound_input::SizeLimit(), 11025u / 4);
+  EXPECT_EQ(ReadReferenceField(sound, sound_fields::kTransform), iADPCM2bitCompression);
+  // The input's settling, then a second of it.
+  Run(60 * Board::kClockTicksPerSecond);
+  EXPECT_FALSE(Recording());
+  EXPECT_EQ(ReadWordField(sound, sound_fields::kSampleCount), Object_ExtraSize(sound) * 4);
+}
+
+TEST_F(SoundInputTest, TheDeviceSpeakersBootBeepIntrinsicBeepsForItsDuration) {
+  const uint32_t before = Speaker::BootBeepCount();
+  Intrinsic(IntrinsicNumber(intrinsic_BootBeep), 60u);
+  EXPECT_EQ(Speaker::BootBeepCount(), before + 1);
+  EXPECT_EQ(Speaker::LastBootBeep(), 60u);
 }
 
 }  // namespace
