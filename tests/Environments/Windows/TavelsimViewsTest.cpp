@@ -291,6 +291,17 @@ void PenOnTheWindow(const std::vector<Host::Message>& messages, uint32_t actions
     Windows_PumpMessage();
 }
 
+// The pen down at one window point, moved to another in 60 even steps
+// with the button held, and up there.
+std::vector<Host::Message> PenStroke(int32_t h, int32_t v, int32_t toH, int32_t toV) {
+  std::vector<Host::Message> pen{{Host::MessageKind::kButtonDown, 0, h, v, Host::kLeftButtonFlag}};
+  for (int32_t step = 1; step <= 60; ++step)
+    pen.push_back({Host::MessageKind::kMouseMove, 0, h + (toH - h) * step / 60, v + (toV - v) * step / 60,
+                   Host::kLeftButtonFlag});
+  pen.push_back({Host::MessageKind::kButtonUp, 0, toH, toV, 0});
+  return pen;
+}
+
 void TapAt(int32_t h, int32_t v) {
   PenOnTheWindow({{Host::MessageKind::kButtonDown, 0, h, v, Host::kLeftButtonFlag},
                   {Host::MessageKind::kButtonUp, 0, h, v, 0}},
@@ -376,11 +387,7 @@ void DragAMovableView() {
     Intrinsic(intrinsic_RedrawNow);
   }
   const int32_t h = 390, v = 146;
-  std::vector<Host::Message> pen{{Host::MessageKind::kButtonDown, 0, h, v, Host::kLeftButtonFlag}};
-  for (int32_t step = 1; step <= 60; ++step)
-    pen.push_back({Host::MessageKind::kMouseMove, 0, h + kDragH * step / 60, v + kDragV * step / 60,
-                   Host::kLeftButtonFlag});
-  pen.push_back({Host::MessageKind::kButtonUp, 0, h + kDragH, v + kDragV, 0});
+  const std::vector<Host::Message> pen = PenStroke(h, v, h + kDragH, v + kDragV);
   const CodeWord playSound = NativeCodeTable::RoutineNames().at("Sound_PlaySound");
   gSavedPlaySound = NativeCodeTable::Routine(playSound);
   NativeCodeTable::RegisterSystemRoutine(playSound, nullptr);
@@ -599,12 +606,7 @@ void DragAColourCouponOntoALabelledView() {
   gDrop.before = WindowPixels();
   // From the coupon's middle to the view's, a pixel a step (a window row
   // lower than the screen's).
-  const int32_t h = 70, v = 271, toH = 410, toV = 266;
-  std::vector<Host::Message> pen{{Host::MessageKind::kButtonDown, 0, h, v, Host::kLeftButtonFlag}};
-  for (int32_t step = 1; step <= 60; ++step)
-    pen.push_back({Host::MessageKind::kMouseMove, 0, h + (toH - h) * step / 60, v + (toV - v) * step / 60,
-                   Host::kLeftButtonFlag});
-  pen.push_back({Host::MessageKind::kButtonUp, 0, toH, toV, 0});
+  const std::vector<Host::Message> pen = PenStroke(70, 271, 410, 266);
   PenOnTheWindow(pen, gSeen.actions);
   for (int served = 0; served < 20000; ++served) {
     {
