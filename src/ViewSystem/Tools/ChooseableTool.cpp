@@ -1,10 +1,16 @@
 #include "ViewSystem/Tools/ChooseableTool.h"
 
+#include <string_view>
+
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Input/AcceptsTyping.h"
 #include "Input/Input.h"
 #include "Input/TouchInput.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
@@ -20,7 +26,19 @@
 
 using native_routine_table::Ref;
 
+// The stamp a tool is shown as when it is carried out of its button.
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iStamp;
+
 namespace {
+
+// The tool gadget shows the current tool; it is the control bar's, found
+// by its name.
+constexpr OperationNumber kChangedToolOperation{0x26d};
+RAMReference ToolGadget() {
+  for (const ImageIndexical& indexical : RegisteredImageIndexicals())
+    if (std::string_view(indexical.name) == "iToolGadget") return *indexical.global;
+  return nilObject;
+}
 
 // A climb longer than this goes round a damaged tree (or views that keep
 // handing the target on to each other).
@@ -137,10 +155,32 @@ RAMReference ChooseableTool_SetTool(RAMReference newTool) {
   if (Exists(newTool)) ObjectMethod(newTool.Value(), operation_BeginTool);
   // Whatever the tool's BeginTool did, the new tool is the current one.
   if (!Same(ChooseableTool_GetTool(), newTool)) ChooseableTool_BeginTool(newTool);
+  const RAMReference gadget = ToolGadget();
+  if (Exists(gadget)) {
+    const ClassNumber k = Object_ClassNumberOfObject(gadget);
+    if (!RealSearchForMethod(k, kChangedToolOperation.Value(), kObjectDispatch, k).IsNil())
+      ObjectMethod(gadget.Value(), kChangedToolOperation);
+  }
   if (IsWritingTool(newTool) && Exists(iCurrentKeyboard) && Answers(iCurrentKeyboard, operation_OnScreen))
     ObjectMethod(iCurrentKeyboard.Value(), operation_Disappear);
   Intrinsic(intrinsic_PermitIdle);
   return old;
+}
+
+RAMReference ChooseableTool_MakeViewable(RAMReference self) {
+  const RAMReference image = Ask(self, operation_Image);
+  if (!Exists(image) || !Exists(iStamp)) return nilObject;
+  const RAMReference stamp = Object_CopyNear(Direct(iStamp), self);
+  ObjectMethod(stamp.Value(), operation_SetImage, Arguments(image.Value()));
+  return stamp;
+}
+
+void ChooseableTool_DrawImage(RAMReference self, const Dot& where) {
+  RAMReference image = Ask(self, operation_Image);
+  if (!Exists(image) && Exists(iTouchTool)) image = Ask(Direct(iTouchTool), operation_Image);
+  if (!Exists(image)) return;
+  Dot at = where;
+  ObjectMethod(image.Value(), operation_DrawImage, Arguments(HostWord(&at)));
 }
 
 void ChooseableTool_SetTouchTool() { ChooseableTool_SetTool(Direct(iTouchTool)); }
@@ -251,6 +291,14 @@ const Routine kRoutines[] = {
        ChooseableTool_ResetClass();
        return 0;
      }},
+    {SystemCode(45503), Nothing},
+    {SystemCode(45504),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ChooseableTool_MakeViewable(Ref(s)).Value(); }},
+    {SystemCode(45505),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       ChooseableTool_DrawImage(Ref(s), *P<const Dot>(a.words[0]));
+       return 0;
+     }},
 };
 
 // The system image binds each native method by its "Class_Operation" name.
@@ -262,13 +310,19 @@ const RoutineName kRoutineNames[] = {
     {"ChooseableTool_BeginTool", ChooseableToolCode(4)},
     {"ChooseableTool_EndTool", ChooseableToolCode(5)},
     {"ChooseableTool_ResetClass", ChooseableToolCode(6)},
+    {"ChooseableTool_LineStyle", SystemCode(45503)},
+    {"ChooseableTool_MakeViewable", SystemCode(45504)},
+    {"ChooseableTool_DrawImage", SystemCode(45505)},
 };
+
+const ImageIndexical kIndexicals[] = {{"iStamp", &iStamp}};
 
 }  // namespace
 
 void EnterChooseableToolRoutines() {
   RegisterSystemRoutines(kRoutines);
   RegisterRoutineNames(kRoutineNames);
+  RegisterImageIndexicals(kIndexicals);
 }
 
 void EnterCurrentToolRoutines() {

@@ -28,6 +28,14 @@ void ChooseableTool_BeginTool(RAMReference self);
 // A tool that is neither writing nor touching forces borders on views.
 bool ChooseableTool_ShouldForceBorders(RAMReference self);
 
+// The prototype stamp a tool is shown as (nil: none).
+extern RAMReference iStamp;
+// A copy of the prototype stamp near the tool, showing the tool's image;
+// nil when the tool has no image.
+RAMReference ChooseableTool_MakeViewable(RAMReference self);
+// Draws the tool's image, or the touch tool's when it has none, at the dot.
+void ChooseableTool_DrawImage(RAMReference self, const Dot& where);
+
 // The tool that was current before, or the touch tool when that is gone,
 // becomes current again.
 void RestorePreviousTool(RAMReference previousTool);

@@ -64,6 +64,17 @@ constexpr ClassNumber kWindowClass{178};
 constexpr ClassNumber kSceneClass{277};
 constexpr ClassNumber kStorageBoxClass{319};
 constexpr ClassNumber kStoreroomShelfClass{445};
+// The kinds of coupon a bare view takes, and their attributes' holders.
+constexpr ClassNumber kAnyCouponClass{54};
+constexpr ClassNumber kViewCouponClass{23};
+constexpr ClassNumber kShadowCouponClass{25};
+constexpr ClassNumber kColorCouponClass{27};
+constexpr ClassNumber kTextStyleCouponClass{28};
+constexpr ClassNumber kTextCouponClass{200};
+constexpr OperationNumber kColorValueOperation{0x10e};
+// The parts a text or text style coupon may fall on besides the label.
+constexpr int32_t kTextCouponParts[] = {-8, 7, 8};
+constexpr int32_t kLabelPart = -2;
 constexpr ClassNumber kSceneHolders[] = {kCardClass,  kSceneClass,      kWindowClass,         kGadgetWindowClass,
                                          kStorageBoxClass, kTaskViewClass, kStoreroomShelfClass};
 constexpr OperationNumber kShadowOffsetOperation{0x430};
@@ -213,9 +224,11 @@ Drop SeekTarget(RAMReference view, RAMReference home, const Dot& point, bool can
     if (canSwallow && drop.acceptor.IsNil()) {
       drop.swallowState =
           uint32_t(ObjectMethod(target.Value(), operation_Swallow, Arguments(view.Value(), HostWord(&point), 0))) & 0xFF;
+      // A coupon counts only where it is taken and may be applied.
       const bool takesCoupon =
           drop.swallowState == 0 &&
-          Answers(target, operation_CanAcceptCoupon, Arguments(view.Value(), uint32_t(drop.part)));
+          Answers(target, operation_CanAcceptCoupon, Arguments(view.Value(), uint32_t(drop.part))) &&
+          Object_Implements(view, kAnyCouponClass) && Answers(view, operation_CanApply, Arguments(target.Value()));
       if (drop.swallowState != 0 || takesCoupon) {
         drop.acceptor = target;
         const bool atHome = Same(target, home) || (Exists(home) && Viewable_IsSubviewOf(target, home));
@@ -367,6 +380,28 @@ bool Viewable_AllowedToLeaveScene(RAMReference self) {
     if (Exists(subview) && !Answers(subview, operation_AllowedToLeaveScene)) return false;
   }
   return true;
+}
+
+bool Viewable_CanAcceptCoupon(RAMReference self, RAMReference coupon, int32_t part) {
+  if (!Exists(coupon)) return false;
+  if (Object_Implements(coupon, kViewCouponClass) || Object_Implements(coupon, kShadowCouponClass)) return true;
+  if (Object_Implements(coupon, kColorCouponClass)) {
+    // A colour that shows takes; a transparent one (or none at all) only
+    // where the view may be see-through.
+    const RAMReference colour(uint32_t(ObjectMethod(coupon.Value(), operation_CouponObject)));
+    if (Exists(colour) && (uint32_t(ObjectMethod(colour.Value(), kColorValueOperation)) >> 24) != 0) return true;
+    return Answers(self, operation_CanBeTransparent);
+  }
+  const bool styleCoupon = Object_Implements(coupon, kTextStyleCouponClass);
+  if (styleCoupon || Object_Implements(coupon, kTextCouponClass)) {
+    if (part == kLabelPart) {
+      if (!Answers(self, operation_CanSetName)) return false;
+      return styleCoupon || (Intrinsic(kOptionKeyIntrinsic) & 0xFF) != 0 ||
+             ObjectMethod(coupon.Value(), operation_Mode) != 0;
+    }
+    return std::find(std::begin(kTextCouponParts), std::end(kTextCouponParts), part) != std::end(kTextCouponParts);
+  }
+  return false;
 }
 
 void Viewable_DroppedFromWindow(RAMReference self) {
@@ -631,9 +666,8 @@ const GraphicsRoutine kOperations[] = {
        return nilObject.Value();
      }},
     // What a bare view answers when dragged or dropped on: it may be
-    // swallowed and change containers, swallows nothing, takes no coupon
-    // (the coupons' classes are not in the system yet), and is moved
-    // wherever the pen takes it.
+    // swallowed and change containers, swallows nothing, takes the coupons
+    // of its own attributes, and is moved wherever the pen takes it.
     {operation_CanBeSwallowed.Value(), DraggingCode(5), Yes},
     {operation_CanChangeContainers.Value(), DraggingCode(6), Yes},
     {operation_Swallow.Value(), DraggingCode(7), No},
@@ -644,7 +678,10 @@ const GraphicsRoutine kOperations[] = {
        return 0;
      }},
     {operation_CanBeTransparent.Value(), DraggingCode(9), No},
-    {operation_CanAcceptCoupon.Value(), DraggingCode(10), No},
+    {operation_CanAcceptCoupon.Value(), DraggingCode(10),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Viewable_CanAcceptCoupon(Ref(s), Ref(a.words[0]), int32_t(uint32_t(a.words[1]))) ? 1 : 0;
+     }},
     {operation_AlwaysOnTop.Value(), DraggingCode(11), No},
     {operation_CanPlaceOnLockedCard.Value(), DraggingCode(12), No},
     {operation_ContentsInTransit.Value(), DraggingCode(13), No},
@@ -713,7 +750,8 @@ const native_routine_table::RoutineName kRoutineNames[] = {
 const ImageIndexical kIndexicals[] = {{"iCardIsLocked", &iCardIsLocked},
                                       {"iLiftUpSound", &iLiftUpSound},
                                       {"iPutDownSound", &iPutDownSound},
-                                      {"iChangedContainer", &iChangedContainer}};
+                                      {"iChangedContainer", &iChangedContainer},
+                                      {"iDragShadow", &iDragShadow}};
 
 }  // namespace
 

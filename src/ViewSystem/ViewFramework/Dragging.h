@@ -51,6 +51,11 @@ extern RAMReference iCardIsLocked;
 RAMReference Viewable_DragTrack(RAMReference self, RAMReference touchInput, bool moveOnly, bool copy);
 uint32_t ConservativeCanAccept(RAMReference container, RAMReference view, const Dot& dot, bool mayLeaveScene);
 bool Viewable_AllowedToLeaveScene(RAMReference self);
+// A bare view takes view and shadow coupons, a colour coupon whose colour
+// shows (a transparent one only when it may be see-through), and text and
+// text style coupons on its label when it may be renamed (a text coupon
+// there only with the option key or a mode) or on parts -8, 7 and 8.
+bool Viewable_CanAcceptCoupon(RAMReference self, RAMReference coupon, int32_t part);
 // What a view does when a window drops it as a copy of one of its items: on
 // a locked card where it may not lie it is announced (iCardIsLocked) and
 // hopped into the tote bag.

@@ -9,7 +9,13 @@
 #include "Input/Input.h"
 #include "Input/TouchInput.h"
 #include "Runtime/System/SystemServices.h"
+#include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Kernel/DataList.h"
+#include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/UserActor.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "ViewSystem/ViewFramework/Touch.h"
 #include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -22,7 +28,18 @@
 #define TAVEL_GENERATED_HEADER "Viewable.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iStretchModificationList;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iStretchRelativeOriginsList;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iStretchContentSizesList;
+
 namespace {
+
+bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+uint32_t CountOf(RAMReference list) { return uint32_t(ObjectMethod(list.Value(), operation_Count)); }
+RAMReference NewDotList() {
+  const NewDataListParameters parameters{0, sizeof(Dot)};
+  return Object_NewTransient(kDataListClass, HostWord(&parameters));
+}
 
 Box ContentBoxOf(RAMReference view) {
   Box box;
@@ -63,6 +80,24 @@ void ConstrainAxis(int32_t& low, int32_t& high, int32_t extent, int32_t currentL
 
 }  // namespace
 
+void RecordFirstStretch(RAMReference view) {
+  // A system without the list classes keeps no record.
+  if (Object_ClassFromNumber(kObjectListClass).IsNil() || Object_ClassFromNumber(kDataListClass).IsNil()) return;
+  if (!Exists(iStretchModificationList)) iStretchModificationList = ObjectList_NewNonOwningList();
+  if (!Exists(iStretchRelativeOriginsList)) iStretchRelativeOriginsList = NewDotList();
+  if (!Exists(iStretchContentSizesList)) iStretchContentSizesList = NewDotList();
+  const uint32_t count = CountOf(iStretchModificationList);
+  // Lists that no longer pair up are left alone rather than paired wrongly.
+  if (CountOf(iStretchRelativeOriginsList) != count || CountOf(iStretchContentSizesList) != count) return;
+  if (ObjectList_FindAfter(Object_DirectID(iStretchModificationList), view, 0) != 0) return;
+  Dot origin{}, size{};
+  ObjectMethod(view.Value(), operation_RelativeOrigin, Arguments(HostWord(&origin)));
+  ObjectMethod(view.Value(), operation_ContentSize, Arguments(HostWord(&size)));
+  ObjectMethod(iStretchModificationList.Value(), operation_AddTo, Arguments(view.Value()));
+  ObjectMethod(iStretchRelativeOriginsList.Value(), operation_AddElement, Arguments(HostWord(&origin)));
+  ObjectMethod(iStretchContentSizesList.Value(), operation_AddElement, Arguments(HostWord(&size)));
+}
+
 void ConstrainStretchBox(RAMReference view, Box* box) {
   Dot size{box->right - box->left, box->bottom - box->top};
   ObjectMethod(view.Value(), operation_ConstrainSize, Arguments(HostWord(&size)));
@@ -74,6 +109,7 @@ void ConstrainStretchBox(RAMReference view, Box* box) {
 
 void Viewable_StretchTrack(RAMReference self, RAMReference touchInput) {
   ObjectMethod(self.Value(), operation_BringToFront);
+  RecordFirstStretch(self);
   Dot start = InputDot(touchInput, kStartPointOperation);
   TouchInput_HideFingerprint();
   Box base = ContentBoxOf(self);
@@ -197,4 +233,8 @@ void EnterStretchingRoutines() {
   RegisterGraphicsRoutines(kPressOperations);
   RegisterGraphicsRoutines(kIntrinsics);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
+  static const ImageIndexical kIndexicals[] = {{"iStretchModificationList", &iStretchModificationList},
+                                               {"iStretchRelativeOriginsList", &iStretchRelativeOriginsList},
+                                               {"iStretchContentSizesList", &iStretchContentSizesList}};
+  RegisterImageIndexicals(kIndexicals);
 }

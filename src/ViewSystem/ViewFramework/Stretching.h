@@ -18,6 +18,15 @@
 inline constexpr uint32_t kMirroredAcrossVertical = 2;    // left and right swapped
 inline constexpr uint32_t kMirroredAcrossHorizontal = 1;  // top and bottom swapped
 
+// The views stretched so far, each once, with the relative origin and the
+// content size each had before its first stretch: three lists of equal
+// count, element n of each belonging together. Made at the first stretch
+// when the system has none.
+extern RAMReference iStretchModificationList;
+extern RAMReference iStretchRelativeOriginsList;
+extern RAMReference iStretchContentSizesList;
+void RecordFirstStretch(RAMReference view);
+
 void Viewable_StretchTrack(RAMReference self, RAMReference touchInput);
 void ConstrainStretchBox(RAMReference view, Box* box);
 // A view that cannot stretch honks; any other is stretched.

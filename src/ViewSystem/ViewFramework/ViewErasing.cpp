@@ -108,6 +108,23 @@ void Viewable_EraseRecent(RAMReference self) {
   if (erased) AttemptRecovery();
 }
 
+bool Viewable_DestroySubviews(RAMReference self, bool onlyDeletable) {
+  bool destroyed = false;
+  // From the front, so that each destruction leaves the indices still to
+  // come in place.
+  for (uint32_t i = Viewable_Count(self); i >= 1; --i) {
+    if (i > Viewable_Count(self)) continue;
+    const RAMReference subview = Viewable_At(self, i);
+    if (!Exists(subview) || (onlyDeletable && !CanDeleteDeep(subview))) continue;
+    Object_Destroy(subview);
+    destroyed = true;
+  }
+  if (destroyed) AttemptRecovery();
+  return destroyed;
+}
+
+void Viewable_Erase(RAMReference self) { Viewable_DestroySubviews(self, true); }
+
 void Viewable_HighlightForErase(RAMReference self) {
   ObjectMethod(self.Value(), operation_SetHighlighted, Arguments(1));
   RedrawNow();
@@ -181,6 +198,16 @@ const GraphicsRoutine kOperations[] = {
     {operation_Selected.Value(), ErasingCode(7), AnswerZero},
     {operation_ArrowState.Value(), ErasingCode(8), AnswerZero},
     {operation_ValueChangeNotice.Value(), ErasingCode(9), AnswerZero},
+    {operation_Erase.Value(), SystemCode(45500),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Viewable_Erase(Ref(s));
+       return 0;
+     }},
+    {operation_DestroySubviews.Value(), SystemCode(45501),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Viewable_DestroySubviews(Ref(s), (a.words[0] & 0xFF) != 0);
+       return 0;
+     }},
 };
 
 const native_routine_table::RoutineName kRoutineNames[] = {
@@ -194,6 +221,8 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_Selected", ErasingCode(7)},
     {"Viewable_ArrowState", ErasingCode(8)},
     {"Viewable_ValueChangeNotice", ErasingCode(9)},
+    {"Viewable_Erase", SystemCode(45500)},
+    {"Viewable_DestroySubviews", SystemCode(45501)},
 };
 
 }  // namespace

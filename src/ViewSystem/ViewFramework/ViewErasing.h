@@ -30,6 +30,11 @@ RAMReference Viewable_ErasablePiece(RAMReference self);
 bool EraseOneOrAll(RAMReference view, bool one);
 void Viewable_EraseRecent(RAMReference self);
 void Viewable_HighlightForErase(RAMReference self);
+// Destroys every subview, or only those that may be deleted with all they
+// hold, and then tries to recover the memory once; whether any went.
+// Erase destroys the deletable ones.
+bool Viewable_DestroySubviews(RAMReference self, bool onlyDeletable);
+void Viewable_Erase(RAMReference self);
 
 bool Viewable_ActivateForTyping(RAMReference self);
 RAMReference Viewable_FindNextSubviewAcceptingTyping(RAMReference self, RAMReference current);

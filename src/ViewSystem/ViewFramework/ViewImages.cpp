@@ -9,7 +9,10 @@
 #include "BuildingBlocks/Graphics/Image.h"
 #include "BuildingBlocks/Graphics/Path.h"
 #include "BuildingBlocks/Graphics/PathOperations.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "ViewSystem/ViewFramework/ViewColors.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -34,7 +37,46 @@ bool Covers(RAMReference image, Dot dot, uint32_t orientation) {
           0xFF) != 0;
 }
 
+// The places whose pictures stand for the views they hold.
+constexpr ClassNumber kPlaceClasses[] = {ClassNumber{50}, ClassNumber{277}, ClassNumber{178}};
+constexpr ClassNumber kGadgetWindowClass{120};
+constexpr ClassNumber kSceneClass{277};
+// A longer climb than this is a damaged tree.
+constexpr uint32_t kLongestClimb = 4096;
+
+bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+bool IsGeneric(RAMReference image) {
+  if (image.IsNil() || iGenericObjectIcon.IsNil()) return image.IsNil() || image == iGenericObjectIcon;
+  return Object_DirectID(image) == Object_DirectID(iGenericObjectIcon);
+}
+bool IsPlace(RAMReference view) {
+  for (ClassNumber k : kPlaceClasses)
+    if (Object_Implements(view, k)) return true;
+  return false;
+}
+RAMReference EnclosingOf(RAMReference view, bool (*is)(RAMReference)) {
+  RAMReference up = Viewable_Superview(view);
+  for (uint32_t climb = 0; Exists(up) && climb < kLongestClimb; ++climb, up = Viewable_Superview(up))
+    if (is(up)) return up;
+  return nilObject;
+}
+RAMReference TinyImageOf(RAMReference object) { return RAMReference(Ask(object, operation_TinyImage)); }
+
 }  // namespace
+
+RAMReference Viewable_TinyImage(RAMReference self) {
+  RAMReference image = Object_TinyImage(self);
+  if (!IsGeneric(image)) return image;
+  const RAMReference place = EnclosingOf(self, IsPlace);
+  if (!Exists(place)) return image;
+  image = TinyImageOf(place);
+  if (!IsGeneric(image) || !Object_Implements(place, kGadgetWindowClass)) return image;
+  // A gadget's window pictures the scene of what it works on.
+  const RAMReference target(Ask(place, operation_Target));
+  if (!Exists(target) || !Object_Implements(target, kViewableClass)) return image;
+  const RAMReference scene = EnclosingOf(target, [](RAMReference v) { return Object_Implements(v, kSceneClass); });
+  return Exists(scene) ? TinyImageOf(scene) : image;
+}
 
 ClipWithin::ClipWithin(const Box& box) : old_(CurrentClip()) {
   const RAMReference path = NewBoxPath(&box);
@@ -129,12 +171,14 @@ constexpr GraphicsRoutine kOperations[] = {
        Viewable_DrawShadowedImage(Ref(s));
        return 0;
      }},
+    {operation_TinyImage.Value(), SystemCode(45502),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Viewable_TinyImage(Ref(s)).Value(); }},
 };
 
 const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_SetImage", Code(0)},      {"Viewable_ApplyImage", Code(1)}, {"Viewable_ImageAtPosition", Code(2)},
     {"Viewable_ImageOrigin", Code(3)},   {"Viewable_ImageBox", Code(4)},   {"Viewable_InsideImage", Code(5)},
-    {"Viewable_DrawShadowedImage", Code(6)},
+    {"Viewable_DrawShadowedImage", Code(6)}, {"Viewable_TinyImage", SystemCode(45502)},
 };
 
 }  // namespace

@@ -40,6 +40,10 @@ int32_t Viewable_InsideImage(RAMReference self, const Dot& dot);
 // The shadow (when its offset is not 0) clipped to the content box moved by
 // the offset, then the image clipped to the content box.
 void Viewable_DrawShadowedImage(RAMReference self);
+// The class's picture; for a class pictured by the generic icon, the
+// picture of the nearest card, scene or window holding the view, and for a
+// gadget window pictured so, that of the scene its target lies in.
+RAMReference Viewable_TinyImage(RAMReference self);
 
 std::span<const GraphicsRoutine> ViewImageOperations();
 void EnterViewImageRoutines();

@@ -18,6 +18,7 @@
 
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
+#include "BuildingBlocks/Text/Text.h"
 #include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Graphics/Measurement.h"
 #include "Environments/Windows/HostTick.h"
@@ -44,6 +45,7 @@
 #include "Underpinnings/Packages/CodePackageCluster.h"
 #include "ViewSystem/ViewFramework/Screen.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
+#include "ViewSystem/ViewFramework/Coupon.h"
 #include "ViewSystem/ViewFramework/Dragging.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 #include "ViewSystem/Drawing/DrawTool.h"
@@ -68,6 +70,8 @@
 #define TAVEL_GENERATED_HEADER "Viewable.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Viewable.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Coupon.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #include "HeadlessTavelsim.h"
 
@@ -191,14 +195,17 @@ void EnterViewClass(ClassNumber number, ClassNumber superclass, std::vector<Meth
   const uint32_t precedence = super.ImplementationSuperOffset();
   for (uint32_t i = 0; i < super.SuperclassCount(precedence); ++i)
     implementation->classes[implementation->numClasses++] = super.SuperclassAt(precedence, i);
-  const uint32_t interfaces = super.InterfaceSuperOffset();
+  // A superclass whose class object keeps fields but no interface list or
+  // mixin table (a class with fields) has its precedence as its interfaces.
+  const bool withInstances = Object_ClassNumberOfObject(superObject) == kClassWithInstancesClass;
+  const uint32_t interfaces = withInstances ? super.InterfaceSuperOffset() : precedence;
   for (uint32_t i = 0; interfaces != precedence && i < super.SuperclassCount(interfaces); ++i) {
     const ClassNumber c = super.SuperclassAt(interfaces, i);
     const auto end = implementation->classes + implementation->numClasses;
     if (std::find(implementation->classes, end, c) == end) extra->classes[extra->numClasses++] = c;
   }
   auto mixins = std::make_unique<MixinFieldOffsetsList>();
-  if (const uint32_t starts = super.MixinFieldStartsOffset(); starts != 0) {
+  if (const uint32_t starts = withInstances ? super.MixinFieldStartsOffset() : 0; starts != 0) {
     const Address table = super.Data() + starts;
     mixins->numOffsets = Board::Load16(table);
     for (uint32_t i = 0; i < mixins->numOffsets; ++i)
@@ -282,6 +289,17 @@ void PenOnTheWindow(const std::vector<Host::Message>& messages, uint32_t actions
   for (const Host::Message& message : messages) MainLoop()->Post(message);
   for (int served = 0; served < 100000 && (gSeen.actions < actions || MouseCaptured()); ++served)
     Windows_PumpMessage();
+}
+
+// The pen down at one window point, moved to another in 60 even steps
+// with the button held, and up there.
+std::vector<Host::Message> PenStroke(int32_t h, int32_t v, int32_t toH, int32_t toV) {
+  std::vector<Host::Message> pen{{Host::MessageKind::kButtonDown, 0, h, v, Host::kLeftButtonFlag}};
+  for (int32_t step = 1; step <= 60; ++step)
+    pen.push_back({Host::MessageKind::kMouseMove, 0, h + (toH - h) * step / 60, v + (toV - v) * step / 60,
+                   Host::kLeftButtonFlag});
+  pen.push_back({Host::MessageKind::kButtonUp, 0, toH, toV, 0});
+  return pen;
 }
 
 void TapAt(int32_t h, int32_t v) {
@@ -369,11 +387,7 @@ void DragAMovableView() {
     Intrinsic(intrinsic_RedrawNow);
   }
   const int32_t h = 390, v = 146;
-  std::vector<Host::Message> pen{{Host::MessageKind::kButtonDown, 0, h, v, Host::kLeftButtonFlag}};
-  for (int32_t step = 1; step <= 60; ++step)
-    pen.push_back({Host::MessageKind::kMouseMove, 0, h + kDragH * step / 60, v + kDragV * step / 60,
-                   Host::kLeftButtonFlag});
-  pen.push_back({Host::MessageKind::kButtonUp, 0, h + kDragH, v + kDragV, 0});
+  const std::vector<Host::Message> pen = PenStroke(h, v, h + kDragH, v + kDragV);
   const CodeWord playSound = NativeCodeTable::RoutineNames().at("Sound_PlaySound");
   gSavedPlaySound = NativeCodeTable::Routine(playSound);
   NativeCodeTable::RegisterSystemRoutine(playSound, nullptr);
@@ -536,6 +550,95 @@ TEST_F(TavelsimViewsTest, APressAndMoveOfTheHostMouseDragsAMovableViewAndTheScre
   EXPECT_EQ(Differences(gDragged.moved, gSeen.tappedOracle), 0u);
   EXPECT_EQ(At(gDragged.moved, 410, 130), At(gSeen.booted, 410, 130)) << "the old place shows what lay under it";
   EXPECT_EQ(At(gDragged.moved, 340, 185), WindowColour(kBlack)) << "the new place shows the view";
+}
+
+// A colour coupon end to end: a labelled view beside the tree and a colour
+// coupon (the image's coupon class, with a kind entered as a package would
+// enter it) carrying a dark colour; the host mouse presses the coupon and
+// drags it onto the view, which takes it as its own attribute, is
+// recoloured, and the coupon goes.
+constexpr ClassNumber kColourCouponClass{27};  // the colour coupon's own number
+constexpr ClassNumber kColourHolderClass{2357};
+constexpr CodeWord kApplyColour = SystemCode(45560), kHeldColour = SystemCode(45561);
+constexpr OperationNumber kColourValueOperation{0x10e};
+constexpr Box kLabelledBox{360, 230, 460, 300}, kColourCouponBox{40, 250, 100, 290};
+
+struct CouponDrop {
+  RAMReference target, coupon;
+  bool couponGone = false;
+  uint32_t colour = 0;
+  Pixels before, after;
+};
+CouponDrop gDrop;
+
+void EnterTheColourCoupon() {
+  NativeCodeTable::RegisterSystemRoutine(kHeldColour, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    return kDark;
+  });
+  // The kind's application: the colour it carries becomes the body colour.
+  NativeCodeTable::RegisterSystemRoutine(kApplyColour, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+    const RAMReference held(uint32_t(ObjectMethod(s, operation_CouponObject)));
+    const uint32_t colour = uint32_t(ObjectMethod(held.Value(), kColourValueOperation));
+    ObjectMethod(a.words[0], operation_SetPartColor, Arguments(colour, 1u));
+    return 0;
+  });
+  // The colour the coupon carries: any object answering the colour getter
+  // serves (the image has no colour class yet); a view's class is taken.
+  EnterViewClass(kColourHolderClass, kFillingViewClass, {Native(kColourValueOperation, kHeldColour)});
+  EnterViewClass(kColourCouponClass, kCouponClass, {Native(operation_ApplyCoupon, kApplyColour)});
+}
+
+void DragAColourCouponOntoALabelledView() {
+  {
+    SimulatorEntry entry(true);
+    EnterTheColourCoupon();
+    gDrop.target = Place(kFillingViewClass, iScreen, kLabelledBox, kLight);
+    const char16_t name[] = u"Target";
+    ObjectMethod(gDrop.target.Value(), operation_SetName, Arguments(NewTextFromCharacters(name, 6).Value()));
+    ObjectMethod(gDrop.target.Value(), operation_SetLabelLoc, Arguments(2u));
+    ObjectMethod(gDrop.target.Value(), operation_SetShowLabel, Arguments(1u));
+    gDrop.coupon = Place(kColourCouponClass, iScreen, kColourCouponBox, kBlack);
+    const NewViewableParameters loose{0, {0, 0}};
+    WriteReferenceField(gDrop.coupon, _Coupon_couponObject_fixedOffset_,
+                        Object_NewTransient(kColourHolderClass, HostWord(&loose)));
+    Intrinsic(intrinsic_RedrawNow);
+  }
+  gDrop.before = WindowPixels();
+  // From the coupon's middle to the view's, a pixel a step (a window row
+  // lower than the screen's).
+  const std::vector<Host::Message> pen = PenStroke(70, 271, 410, 266);
+  PenOnTheWindow(pen, gSeen.actions);
+  for (int served = 0; served < 20000; ++served) {
+    {
+      SimulatorEntry entry(true);
+      if (!Object_HasObject(gDrop.coupon.Value())) break;
+    }
+    Windows_PumpMessage();
+  }
+  SimulatorEntry entry(true);
+  gDrop.couponGone = !Object_HasObject(gDrop.coupon.Value());
+  gDrop.colour = Colour(gDrop.target);
+  Intrinsic(intrinsic_RedrawNow);
+  gDrop.after = WindowPixels();
+}
+
+TEST_F(TavelsimViewsTest, AColourCouponDraggedOntoALabelledViewRecoloursItAndGoes) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  gDrop = {};
+  Run(&DragAColourCouponOntoALabelledView);
+  Picture("tavelsim-views-coupon-before", gDrop.before);
+  Picture("tavelsim-views-coupon", gDrop.after);
+  EXPECT_TRUE(gDrop.couponGone) << "an applied coupon that may be deleted is destroyed";
+  EXPECT_EQ(gDrop.colour, kDark);
+  EXPECT_EQ(gSeen.actions, 0u) << "a drag is no tap";
+  // Before: the view light, the coupon on the booted screen; after: the
+  // view dark, and the coupon's place shows what lay under it.
+  EXPECT_EQ(At(gDrop.before, 410, 271), WindowColour(kLight));
+  EXPECT_NE(At(gDrop.before, 70, 271), At(gSeen.booted, 70, 271)) << "the coupon was drawn";
+  for (const auto& [h, v] : {std::pair{362, 232}, std::pair{410, 271}, std::pair{458, 300}})
+    EXPECT_EQ(At(gDrop.after, h, v), WindowColour(kDark)) << h << ", " << v;
+  for (const auto& [h, v] : {std::pair{42, 252}, std::pair{70, 271}, std::pair{98, 290}})
+    EXPECT_EQ(At(gDrop.after, h, v), At(gSeen.booted, h, v)) << h << ", " << v;
 }
 
 // Ink end to end: a white view that takes ink below the tree, the pen tool

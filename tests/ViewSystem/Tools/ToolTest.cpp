@@ -13,6 +13,8 @@
 #include "Input/TouchInput.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/TextEditing/CardUnlockOffer.h"
 #include "ViewSystem/Tools/TextFieldTool.h"
 #include "ViewSystem/Tools/Tool.h"
@@ -37,6 +39,15 @@ constexpr ClassNumber kPenClass{1507}, kPlainToolClass{1508}, kInputClass{1509},
 constexpr CodeWord kStartPoint = SystemCode(10470), kRecordTouch = SystemCode(10471), kCanDrawIn = SystemCode(10472),
                    kConstrain = SystemCode(10473), kYes = SystemCode(10474), kCount = SystemCode(10475),
                    kDisappear = SystemCode(10476), kEndTool = SystemCode(10477);
+
+// A tool's picture (per tool; none for any other), the pictures and the
+// stamps that record what they are asked, and the tool gadget.
+constexpr ClassNumber kPictureClass{2352}, kStampClass{2355}, kGadgetClass{2357};
+constexpr CodeWord kImageOf = SystemCode(45550), kDrawPicture = SystemCode(45551), kSetStampImage = SystemCode(45552),
+                   kChangedTool = SystemCode(45553);
+constexpr OperationNumber kChangedToolOperation{0x26d};
+std::vector<std::pair<uint32_t, uint32_t>> gImages;
+RAMReference gToolGadget;
 
 Dot gStart{};
 std::vector<std::string> gEvents;
@@ -79,7 +90,34 @@ class ToolTest : public ViewWorld, public ::testing::Test {
       gEvents.push_back("EndTool " + std::to_string(uint32_t(s)));
       return 0;
     });
+    R::RegisterSystemRoutine(kImageOf, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      for (auto [tool, image] : gImages)
+        if (tool == uint32_t(s)) return image;
+      return 0;
+    });
+    R::RegisterSystemRoutine(kDrawPicture, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      const Dot* at = reinterpret_cast<const Dot*>(uintptr_t(a.words[0]));
+      gEvents.push_back("DrawImage " + std::to_string(uint32_t(s)) + " at " + std::to_string(at->h) + "," +
+                        std::to_string(at->v));
+      return 0;
+    });
+    R::RegisterSystemRoutine(kSetStampImage, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      gEvents.push_back("SetImage " + std::to_string(uint32_t(a.words[0])));
+      return 0;
+    });
+    R::RegisterSystemRoutine(kChangedTool, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gEvents.push_back("ChangedTool");
+      return 0;
+    });
+    static const ImageIndexical kGadget[] = {{"iToolGadget", &gToolGadget}};
+    RegisterImageIndexicals(kGadget);
+    gToolGadget = iStamp = nilObject;
+    gImages.clear();
     DefineToolClasses();
+    world.classes.DefineClass(kPictureClass, {.precedence = {1}, .operations = {NativeEntry(operation_DrawImage.Value(), kDrawPicture)}});
+    world.classes.DefineClass(kStampClass, {.precedence = {1}, .operations = {NativeEntry(operation_SetImage.Value(), kSetStampImage)}});
+    world.classes.DefineClass(kGadgetClass, {.precedence = {1}, .operations = {NativeEntry(kChangedToolOperation.Value(), kChangedTool)}});
+    for (ClassNumber c : {kPictureClass, kStampClass, kGadgetClass}) world.SetFixedWords(c, 1);
     world.classes.DefineClass(kInputClass, {.precedence = {1}, .operations = {NativeEntry(kStartPointOperation.Value(), kStartPoint)}});
     world.SetFixedWords(kInputClass, 0);
     world.classes.DefineClass(kRecordingViewClass,
@@ -109,7 +147,7 @@ class ToolTest : public ViewWorld, public ::testing::Test {
     gConstrainAsked.clear();
   }
   ~ToolTest() override {
-    iCurrentTool = iTouchTool = iConstrainedTouchTool = iCurrentKeyboard = nilObject;
+    iCurrentTool = iTouchTool = iConstrainedTouchTool = iCurrentKeyboard = gToolGadget = iStamp = nilObject;
     SetTouchToolHooks({});
   }
 
@@ -133,7 +171,11 @@ class ToolTest : public ViewWorld, public ::testing::Test {
          .operations = Sorted({Named(operation_ShouldForceBorders, "ChooseableTool_ShouldForceBorders"),
                                Named(operation_ShouldFreezeScreen, "ChooseableTool_ShouldFreezeScreen"),
                                Named(operation_BeginTool, "ChooseableTool_BeginTool"),
-                               NativeEntry(operation_EndTool.Value(), kEndTool)})});
+                               NativeEntry(operation_EndTool.Value(), kEndTool),
+                               Named(operation_LineStyle, "ChooseableTool_LineStyle"),
+                               Named(operation_MakeViewable, "ChooseableTool_MakeViewable"),
+                               Named(operation_DrawImage, "ChooseableTool_DrawImage"),
+                               NativeEntry(operation_Image.Value(), kImageOf)})});
     world.classes.DefineClass(kTouchToolClass,
                               {.precedence = {chooseable, tool, 1},
                                .operations = Sorted({Named(operation_IsWritingOrTouchTool, "TouchTool_IsWritingOrTouchTool"),
@@ -320,6 +362,60 @@ TEST_F(ToolTest, SetToolRedrawsTheWholeScreenOnlyWhenForcingBordersChangesAndHid
   gEvents.clear();
   ChooseableTool_SetTool(plain_);
   EXPECT_TRUE(gEvents.empty()) << "the current tool chosen again changes nothing";
+}
+
+TEST_F(ToolTest, SetToolTellsTheToolGadgetOfEveryChangeWhenItListens) {
+  // Without a gadget, and with one that does not listen, nothing fails.
+  ChooseableTool_SetTool(pen_);
+  gToolGadget = Object_NewNear(kStampClass, transientCluster, 0);
+  ChooseableTool_SetTool(plain_);
+  gToolGadget = Object_NewNear(kGadgetClass, transientCluster, 0);
+  gEvents.clear();
+  ChooseableTool_SetTool(touchTool_);
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"EndTool " + std::to_string(plain_.Value()), "intrinsic", "ChangedTool",
+                                               "intrinsic"}))
+      << "told after the new tool began, before idle work is permitted";
+  gEvents.clear();
+  ChooseableTool_SetTool(touchTool_);
+  EXPECT_TRUE(gEvents.empty()) << "no change, nothing told";
+}
+
+TEST_F(ToolTest, AToolIsShownAsAStampWithItsImageAndDrawnWithItsOwnImageOrTheTouchTools) {
+  const RAMReference picture = Object_NewNear(kPictureClass, transientCluster, 0);
+  const RAMReference touchPicture = Object_NewNear(kPictureClass, transientCluster, 0);
+  iStamp = Object_NewNear(kStampClass, transientCluster, 0);
+  for (RAMReference tool : {touchTool_, pen_, plain_, constrained_})
+    EXPECT_TRUE(RAMReference(uint32_t(ObjectMethod(tool.Value(), operation_LineStyle))).IsNil());
+
+  EXPECT_TRUE(ChooseableTool_MakeViewable(pen_).IsNil()) << "a tool without an image is shown as nothing";
+  gImages = {{pen_.Value(), picture.Value()}};
+  const RAMReference stamp(uint32_t(ObjectMethod(pen_.Value(), operation_MakeViewable)));
+  ASSERT_FALSE(stamp.IsNil());
+  EXPECT_NE(stamp, iStamp) << "a copy of the prototype stamp";
+  EXPECT_TRUE(Object_HasObject(iStamp.Value()));
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"SetImage " + std::to_string(picture.Value())}));
+  iStamp = nilObject;
+  EXPECT_TRUE(ChooseableTool_MakeViewable(pen_).IsNil()) << "without a prototype stamp, no stamp";
+
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint32_t, uint32_t>> images;
+    std::vector<std::string> events;
+  };
+  const std::string at = " at 512,-768";
+  const Case cases[] = {
+      {"its own image", {{pen_.Value(), picture.Value()}, {touchTool_.Value(), touchPicture.Value()}},
+       {"DrawImage " + std::to_string(picture.Value()) + at}},
+      {"the touch tool's", {{touchTool_.Value(), touchPicture.Value()}}, {"DrawImage " + std::to_string(touchPicture.Value()) + at}},
+      {"no image at all", {}, {}},
+  };
+  for (const Case& c : cases) {
+    gImages = c.images;
+    gEvents.clear();
+    Dot where{512, -768};
+    ObjectMethod(pen_.Value(), operation_DrawImage, Arguments(HostWord(&where)));
+    EXPECT_EQ(gEvents, c.events) << c.what;
+  }
 }
 
 TEST_F(ToolTest, RestoringAToolThatIsGoneGivesTheTouchToolAndResetClassEndsTheConstrainedTool) {

@@ -42,6 +42,17 @@ constexpr ClassNumber kScriptedTouchClass{1880};
 constexpr ClassNumber kColourableViewClass{1881};
 constexpr ClassNumber kFakeStyleClass{116};
 constexpr uint32_t kRed = 0xFFAA0000, kBlue = 0xFF0000AA;
+// Views that may be see-through, and that may not be renamed; the text
+// coupons at their own numbers, and the colour objects colour coupons
+// carry.
+constexpr ClassNumber kSeeThroughViewClass{2352};
+constexpr ClassNumber kUnnamedViewClass{2355};
+constexpr ClassNumber kFakeTextStyleCouponClass{28};
+constexpr ClassNumber kFakeTextCouponClass{200};
+constexpr ClassNumber kFakeColourObjectClass{21};
+constexpr IntrinsicNumber kOptionKey{0x5b};
+constexpr CodeWord kOptionKeyCode = SystemCode(45590);
+bool gOptionKeyDown = false;
 
 constexpr CodeWord kDone = SystemCode(16380), kLatest = SystemCode(16381), kStart = SystemCode(16382),
                    kZero = SystemCode(16383), kYes = SystemCode(16384), kSetColour = SystemCode(16385),
@@ -119,6 +130,21 @@ class CouponTest : public ViewWorld, public ::testing::Test {
                                                      NativeEntry(kColorOperation.Value(), kStyleSelf),
                                                      NativeEntry(kColorValueOperation.Value(), kStyleValue)})});
     world.SetFixedWords(kFakeStyleClass, 1);
+    R::RegisterSystemRoutine(kOptionKeyCode, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return gOptionKeyDown ? 1 : 0;
+    });
+    IntrinsicList().SetEntry(kOptionKey.Value(), TransitionVector{kOptionKeyCode, 0});
+    gOptionKeyDown = false;
+    world.classes.DefineClass(kSeeThroughViewClass,
+                              {.precedence = {view, 1},
+                               .operations = {NativeEntry(operation_CanBeTransparent.Value(), kYes)}});
+    world.SetFixedWords(kSeeThroughViewClass, kViewWords);
+    world.classes.DefineClass(kUnnamedViewClass,
+                              {.precedence = {view, 1}, .operations = {NativeEntry(operation_CanSetName.Value(), kZero)}});
+    world.SetFixedWords(kUnnamedViewClass, kViewWords);
+    world.classes.DefineClass(kFakeColourObjectClass,
+                              {.precedence = {1}, .operations = {NativeEntry(kColorValueOperation.Value(), kStyleValue)}});
+    world.SetFixedWords(kFakeColourObjectClass, 1);
     // Shared copies need the clusters' tables of shared objects.
     shared_object_tables::DefineSharedObjectTables(world.classes);
     IntrinsicList().SetEntry(kComputeFullCRCIntrinsic.Value(), {shared_object_tables::StandInCode(4), 0});
@@ -127,6 +153,11 @@ class CouponTest : public ViewWorld, public ::testing::Test {
     fakes::EnterFakeWindows(world, kViewWords);
     fakes::EnterFakePlaces(world, kViewWords);
     fakes::EnterFakeCoupons(world, kViewWords);
+    const uint16_t coupon = uint16_t(kCouponClass.Value());
+    for (ClassNumber k : {kFakeTextStyleCouponClass, kFakeTextCouponClass}) {
+      world.classes.DefineClass(k, {.precedence = {coupon, view, 1}});
+      world.SetFixedWords(k, fakes::CouponWords());
+    }
     UseScreenCanvases();
     CentreScreen();
     input_ = Object_NewNear(kScriptedTouchClass, transientCluster, 0);
@@ -134,6 +165,7 @@ class CouponTest : public ViewWorld, public ::testing::Test {
     Pen({{0, 0}});
   }
   ~CouponTest() override {
+    gOptionKeyDown = false;
     for (RAMReference* r : {&iSwallowSound, &iCurrentScene, &iConfirmationWindowPassBoolean, &iEditReceivedMailPrompt,
                             &iYesNoNames, &iOriginalDragContainer, &iOriginalDragPosition})
       *r = nilObject;
@@ -331,6 +363,56 @@ TEST_F(CouponTest, ACouponInThePaletteWindowIgnoresTapsAndAnyOtherIsAppliedByATa
   EXPECT_TRUE(Gone(onView));
 }
 
+TEST_F(CouponTest, ABareViewTakesTheCouponsOfItsOwnAttributesOnTheirParts) {
+  struct Case {
+    const char* what;
+    ClassNumber viewClass, couponClass;
+    int32_t part;
+    uint32_t colour;  // colour coupons: the colour object's word (0: no object)
+    bool option;
+    uint32_t mode;
+    bool takes;
+  };
+  const ClassNumber plain = kViewableClass, color = fakes::kFakeColorCouponClass, text = kFakeTextCouponClass,
+                    style = kFakeTextStyleCouponClass;
+  const Case cases[] = {
+      {"a view coupon", plain, fakes::kFakeViewCouponClass, 1, 0, false, 0, true},
+      {"a shadow coupon", plain, fakes::kFakeShadowCouponClass, 1, 0, false, 0, true},
+      {"an opaque colour", plain, color, 1, kRed, false, 0, true},
+      {"a colour barely showing", plain, color, 1, 0x01000000, false, 0, true},
+      {"a transparent colour", plain, color, 1, 0x00AA0000, false, 0, false},
+      {"a transparent colour on a see-through view", kSeeThroughViewClass, color, 1, 0x00AA0000, false, 0, true},
+      {"a colour coupon without a colour", plain, color, 1, 0, false, 0, false},
+      {"a line-style coupon", plain, fakes::kFakeLineStyleCouponClass, 1, 0, false, 0, false},
+      {"an image coupon", plain, fakes::kFakeImageCouponClass, 1, 0, false, 0, false},
+      {"a text style on the label", plain, style, -2, 0, false, 0, true},
+      {"a text style on the label of a view that keeps its name", kUnnamedViewClass, style, -2, 0, false, 0, false},
+      {"a text on the label", plain, text, -2, 0, false, 0, false},
+      {"a text on the label with the option key", plain, text, -2, 0, true, 0, true},
+      {"a text with a mode on the label", plain, text, -2, 0, false, 1, true},
+      {"a text on the label of a view that keeps its name", kUnnamedViewClass, text, -2, 0, true, 1, false},
+      {"a text on the body", plain, text, 1, 0, true, 1, false},
+      {"a text style on the body", plain, style, 1, 0, false, 0, false},
+      {"a text on part -8", plain, text, -8, 0, false, 0, true},
+      {"a text style on part 7", plain, style, 7, 0, false, 0, true},
+      {"a text on part 8", plain, text, 8, 0, false, 0, true},
+  };
+  for (const Case& c : cases) {
+    const RAMReference view = NewView(c.viewClass);
+    const RAMReference coupon = NewView(c.couponClass);
+    if (c.colour != 0) {
+      const RAMReference colour = Object_NewNear(kFakeColourObjectClass, transientCluster, 0);
+      WriteWordField(colour, 0, c.colour);
+      WriteReferenceField(coupon, _Coupon_couponObject_fixedOffset_, colour);
+    }
+    WriteWordField(coupon, _Coupon_selector_fixedOffset_, c.mode);
+    gOptionKeyDown = c.option;
+    EXPECT_EQ(ObjectMethod(view.Value(), operation_CanAcceptCoupon, Arguments(coupon.Value(), uint32_t(c.part))) & 0xFF,
+              c.takes ? 1u : 0u)
+        << c.what;
+  }
+}
+
 TEST_F(CouponTest, DraggedOntoAViewThatTakesItTheCouponIsAppliedAndOntoAnyOtherItLandsAsAPlainView) {
   const RAMReference target = PlaceView(screen, {300, 100, 400, 200}, kColourableViewClass);
   const RAMReference plain = PlaceView(screen, {300, 220, 400, 300});
@@ -353,6 +435,18 @@ TEST_F(CouponTest, DraggedOntoAViewThatTakesItTheCouponIsAppliedAndOntoAnyOtherI
   EXPECT_FALSE(Gone(second));
   EXPECT_NE(Colour(plain), kBlue);
   EXPECT_EQ(ContentBox(second), (Box{330 * P, 250 * P, 370 * P, 270 * P})) << "moved with the pen";
+
+  // A coupon that may not be applied (an automatic copy's original, moved
+  // without copying) is not taken: the view keeps its colour.
+  const RAMReference original = NewCoupon(fakes::kFakeColorCouponClass, screen, {10, 10, 50, 30});
+  fakes::SetCouponColour(original, kBlue);
+  Send(original, operation_SetAutoCopy, 1);
+  fakes::ClearRecord();
+  Pen({{30, 20}, {200, 150}, {350, 150}, {350, 150}});
+  ObjectMethod(original.Value(), operation_DragTrack, Arguments(input_.Value(), 1, 0));
+  EXPECT_EQ(Colour(target), kRed);
+  EXPECT_FALSE(Gone(original));
+  EXPECT_EQ(fakes::RecordCount("played swallow"), 0u);
 }
 
 }  // namespace

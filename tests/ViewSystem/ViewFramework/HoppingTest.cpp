@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "ViewSystem/ViewFramework/DragEngine.h"
@@ -272,6 +273,94 @@ TEST_F(HoppingTest, AViewHopsOntoTheAddressesWindowsNameCardsIconOrWithoutOneJus
     Viewable_Unlink(window);
     Viewable_Unlink(card);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Going to a view: places that record being gone to, a gadget window that
+// records being shown, and a view that records being pointed out.
+constexpr ClassNumber kRecordingSceneClass{2352}, kRecordingGadgetWindowClass{2355}, kPointedViewClass{2357};
+constexpr CodeWord kRecordGoTo = SystemCode(45570), kRecordShow = SystemCode(45571),
+                   kRecordAttention = SystemCode(45572), kTargetField = SystemCode(45573);
+constexpr ClassNumber kSceneKind{277}, kGadgetWindowKind{120}, kWindowKind{178};
+std::vector<std::string> gWent;
+std::vector<std::pair<RAMReference, std::string>> gNamed;
+std::string NameOf(RAMReference object) {
+  for (const auto& [o, name] : gNamed)
+    if (o == RAMReference(uint32_t(object.Value()))) return name;
+  return "?";
+}
+
+class GoToAndRevealTest : public ViewWorld, public ::testing::Test {
+ protected:
+  GoToAndRevealTest() {
+    using R = NativeCodeTable;
+    R::RegisterSystemRoutine(kRecordGoTo, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gWent.push_back("went to " + NameOf(RAMReference(uint32_t(s))));
+      return 0;
+    });
+    R::RegisterSystemRoutine(kRecordShow, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gWent.push_back("showed " + NameOf(RAMReference(uint32_t(s))));
+      return 0;
+    });
+    R::RegisterSystemRoutine(kRecordAttention, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gWent.push_back("pointed out " + NameOf(RAMReference(uint32_t(s))));
+      return 0;
+    });
+    R::RegisterSystemRoutine(kTargetField, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return ReadReferenceField(RAMReference(uint32_t(s)), kViewWords * 4).Value();
+    });
+    const uint16_t view = uint16_t(kViewableClass.Value());
+    // A scene and a gadget window (a window with a target) as far as going
+    // to a view asks them.
+    world.classes.DefineClass(kSceneKind, {.precedence = {view, 1}});
+    world.classes.DefineClass(kWindowKind, {.precedence = {view, 1}});
+    world.classes.DefineClass(kGadgetWindowKind,
+                              {.precedence = {uint16_t(kWindowKind.Value()), view, 1},
+                               .operations = {NativeEntry(operation_Target.Value(), kTargetField)}});
+    world.classes.DefineClass(kRecordingSceneClass,
+                              {.precedence = {uint16_t(kSceneKind.Value()), view, 1},
+                               .operations = {NativeEntry(system_services::kGoToOperation.Value(), kRecordGoTo)}});
+    world.classes.DefineClass(kRecordingGadgetWindowClass,
+                              {.precedence = {uint16_t(kGadgetWindowKind.Value()), uint16_t(kWindowKind.Value()), view, 1},
+                               .operations = {NativeEntry(operation_Show.Value(), kRecordShow)}});
+    world.classes.DefineClass(kPointedViewClass, {.precedence = {view, 1},
+                                                  .operations = {NativeEntry(operation_DrawAttentionTo.Value(), kRecordAttention)}});
+    for (ClassNumber k : {kSceneKind, kWindowKind, kRecordingSceneClass, kPointedViewClass})
+      world.SetFixedWords(k, kViewWords);
+    for (ClassNumber k : {kGadgetWindowKind, kRecordingGadgetWindowClass}) world.SetFixedWords(k, kViewWords + 1);
+    CentreScreen();
+    gWent.clear();
+    gNamed.clear();
+  }
+};
+
+TEST_F(GoToAndRevealTest, AViewOfAGadgetWindowGoesToItsTargetsSceneFirstThenShowsTheWindow) {
+  // The scene off the screen that holds the target; the gadget window on
+  // the screen with the view.
+  const RAMReference targetScene = NewView(kRecordingSceneClass);
+  const RAMReference target = PlaceView(targetScene, {10, 10, 50, 50});
+  const RAMReference window = PlaceView(screen, {200, 100, 400, 300}, kRecordingGadgetWindowClass);
+  WriteReferenceField(window, kViewWords * 4, target);
+  const RAMReference view = PlaceView(window, {220, 120, 260, 160}, kPointedViewClass);
+  gNamed = {{targetScene, "the target's scene"}, {window, "the gadget window"}, {view, "the view"}};
+  ObjectMethod(view.Value(), operation_GoToAndReveal);
+  EXPECT_EQ(gWent, (std::vector<std::string>{"went to the target's scene", "showed the gadget window",
+                                             "pointed out the view"}));
+
+  // A view in a scene of its own goes there; one on a shown scene goes
+  // nowhere.
+  const RAMReference ownScene = NewView(kRecordingSceneClass);
+  const RAMReference inScene = PlaceView(ownScene, {10, 10, 30, 30}, kPointedViewClass);
+  const RAMReference shownScene = PlaceView(screen, {0, 0, 100, 100}, kRecordingSceneClass);
+  const RAMReference onScreen = PlaceView(shownScene, {10, 10, 30, 30}, kPointedViewClass);
+  gNamed = {{ownScene, "its scene"}, {inScene, "the scene's view"}, {onScreen, "the shown view"}};
+  gWent.clear();
+  ObjectMethod(inScene.Value(), operation_GoToAndReveal);
+  ObjectMethod(onScreen.Value(), operation_GoToAndReveal);
+  EXPECT_EQ(gWent, (std::vector<std::string>{"went to its scene", "pointed out the scene's view", "pointed out the shown view"}));
 }
 
 }  // namespace

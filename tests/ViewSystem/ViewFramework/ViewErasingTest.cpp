@@ -111,6 +111,33 @@ TEST_F(ViewErasingTest, EraseRecentRemovesTheFrontmostErasableSubviewOnly) {
   }
 }
 
+// Erase takes every subview that may be deleted with all it holds, whatever
+// else it is; destroying the subviews without that condition takes them all.
+TEST_F(ViewErasingTest, EraseDestroysTheDeletableSubviewsAndDestroyingAllTakesEveryOne) {
+  for (bool erase : {true, false}) {
+    SCOPED_TRACE(erase ? "Erase" : "DestroySubviews(false)");
+    const RAMReference plain = Add(Kind::kPlain, {10, 10, 40, 40});
+    const RAMReference hidden = Add(Kind::kHidden, {20, 20, 50, 50});
+    const RAMReference automatic = Add(Kind::kAutoMove, {30, 30, 60, 60});
+    const RAMReference undeletable = Add(Kind::kUndeletable, {40, 40, 70, 70});
+    const RAMReference holding = Add(Kind::kUndeletableBelow, {50, 50, 80, 80});
+    const RAMReference front = Add(Kind::kPlain, {60, 60, 90, 90});
+    fakes::ClearRecord();
+    if (erase)
+      ObjectMethod(screen.Value(), operation_Erase);
+    else
+      ObjectMethod(screen.Value(), operation_DestroySubviews, Arguments(0u));
+    for (RAMReference gone : {plain, hidden, automatic, front}) EXPECT_FALSE(Alive(gone));
+    for (RAMReference kept : {undeletable, holding}) EXPECT_EQ(Alive(kept), erase);
+    EXPECT_EQ(Viewable_Count(screen), erase ? 2u : 0u);
+    EXPECT_TRUE(fakes::Record().empty()) << "no sound and no starburst";
+    while (Viewable_Count(screen) != 0) Object_Destroy(Viewable_At(screen, 1));
+  }
+  // Nothing to destroy is no error.
+  ObjectMethod(screen.Value(), operation_Erase);
+  EXPECT_EQ(Viewable_Count(screen), 0u);
+}
+
 TEST_F(ViewErasingTest, WithTheOptionKeyAllErasableSubviewsGoWithOneStarburstAtTheCentreOfTheirUnion) {
   const RAMReference a = Add(Kind::kPlain, {10, 10, 40, 40});
   const RAMReference hidden = Add(Kind::kHidden, {200, 200, 210, 210});
