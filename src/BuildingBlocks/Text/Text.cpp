@@ -432,9 +432,10 @@ RAMReference Text_TextRangeMark(RAMReference text, const TextRange* range, TextR
 uint32_t Text_EachStyle(RAMReference text, RAMReference defaultStyle, EachStyleFunction function, void* parameter) {
   if (text.IsNil() || function == nullptr) return 0;
   bool defaultUsed = true;
-  if (!IsFormat2(text)) {
-    TextContent content = TextContent::Read(text);
-    defaultUsed = !content.hasList || (content.classBits & kDefaultStyleUnused) == 0;
+  // Only the list's format word tells: the stream itself is not read.
+  if (!IsFormat2(text) && !Object_PeekExtraList(text).IsNil()) {
+    const ObjectExtraListFormat format = ObjectExtraListFormat::Unpack(Board::Load32(Object_PeekExtra(text) - 4));
+    defaultUsed = (format.classSpecificBits & kDefaultStyleUnused) == 0;
   }
   if (Text_HasCharacters(text) && defaultUsed) {
     if (uint32_t result = function(defaultStyle, parameter)) return result;

@@ -48,12 +48,18 @@ void ClassifyChunk(Address extra, TextChunk& chunk) {
     ClassifyChunkBytes([extra](uint32_t at) { return Board::Load8(extra + at); }, chunk);
     return;
   }
-  // A run of 7-bit characters, often the whole text, is measured a word at
-  // a time where its words are aligned: it ends at the first byte with its
-  // top bit set.
+  // A run of 7-bit characters, often the whole text, is measured eight
+  // bytes at a time once its words are aligned: it ends at the first byte
+  // with its top bit set.
   const Address run = extra + at;
   uint32_t n = 1;
   while (n < left && ((run + n).Value() & 3) != 0 && Board::Load8(run + n) < 0x80) ++n;
+  while (n + 8 <= left) {
+    uint64_t word;
+    Board::ReadBytes(run + n, &word, sizeof word);
+    if ((word & 0x8080808080808080u) != 0) break;
+    n += 8;
+  }
   while (n + 4 <= left && (Board::Load32(run + n) & 0x80808080u) == 0) n += 4;
   while (n < left && Board::Load8(run + n) < 0x80) ++n;
   chunk.endStyle = chunk.startStyle;

@@ -50,10 +50,7 @@ void TextContent::Write(RAMReference text) const {
     Board::Store32(extra, slot);
     extra += 4;
   }
-  for (uint8_t byte : stream) {
-    Board::Store8(extra, byte);
-    extra += 1;
-  }
+  Board::WriteBytes(extra, stream.data(), uint32_t(stream.size()));
   Object_EndModifyExtra(text);
   if (newSize < oldSize) Object_SetObjectSize(text, newSize);
   InvalidateChunkCache(text);

@@ -160,6 +160,28 @@ bool TextField_ShowHideSelection(RAMReference field, bool show) {
   return true;
 }
 
+namespace {
+
+// Hides a shown selection as ShowHideSelection does, with the formatter
+// the caller holds (nil: the field has none), answering in `box` what is
+// to be dirtied rather than dirtying it.
+bool HideSelectionWith(RAMReference field, RAMReference formatter, Box* box) {
+  *box = Box{};
+  if (!GlobalFlags(kFlagClear, kSelectionShown)) return false;
+  Send(field, operation_BoundsChanged);
+  if ((Intrinsic(intrinsic_ShouldDirty) & 0xFF) == 0) return true;
+  if (formatter.IsNil()) {
+    TextField_SelectedBounds(field, box);  // with a formatter made for it
+    return true;
+  }
+  if (!OwnsSelection(field) || (ReadStoredSelection().flags & kSelectionSet) == 0) return true;
+  const CheckedOutSelectionPath path(field, false, formatter);
+  if (path.Kind() != SelectionPathKind::kNone) Path_PathBounds(path.Path(), box);
+  return true;
+}
+
+}  // namespace
+
 bool TextField_SelectedRange(RAMReference field, TextRange* range) {
   const std::optional<TextRange> selected = SelectedRangeOf(field);
   if (!selected) return false;
@@ -216,13 +238,14 @@ TextRange ReplaceAndMoveSelection(RAMReference field, const TextRange* range, co
 void TextField_ReplaceTextData(RAMReference field, const TextRange* range, const char16_t* characters, uint32_t count,
                                RAMReference mark) {
   const std::optional<TextRange> selection = SelectedRangeOf(field);
-  const bool shown = selection && TextField_ShowHideSelection(field, false);
-  // One check-out serves the line height before and the layout after: the
-  // replacement itself does not lay anything out.
-  bool boxOnly = false;
-  Box changed{};
+  // One check-out serves hiding the selection, the line height before and
+  // the layout after: the replacement itself does not lay anything out.
+  // What the hiding dirties is dirtied once the formatter is back.
+  bool boxOnly = false, shown = false;
+  Box changed{}, hidden{};
   {
     const CheckedOutFormatter formatter(field, false);
+    shown = selection && HideSelectionWith(field, formatter.Formatter(), &hidden);
     const int32_t heightBefore = formatter ? LineHeightOf(formatter.Formatter()) : 0;
     const TextRange pinned = ReplaceAndMoveSelection(field, range, characters, count, mark, selection);
     // Sent, so that the one-line formatter reformats its own way.
@@ -235,6 +258,7 @@ void TextField_ReplaceTextData(RAMReference field, const TextRange* range, const
       boxOnly = LineHeightOf(formatter.Formatter()) == heightBefore;
     }
   }
+  DirtyBoxOf(field, hidden);
   if (boxOnly)
     DirtyBoxOf(field, changed);
   else

@@ -547,11 +547,13 @@ void TextFormatter_TextPointToLineRange(RAMReference self, uint32_t point, LineR
     *range = {lines - 1, 1};
     return;
   }
-  // The line i with start(i) <= point < start(i + 1).
+  // The line i with start(i) <= point < start(i + 1); the search reads the
+  // records in place (nothing it calls can move them).
+  const Address records = Object_PeekExtra(self);
   uint32_t low = 0, high = lines;
   while (high - low > 1) {
     const uint32_t middle = (low + high) / 2;
-    if (RecordAt(self, middle).startPoint <= point) low = middle;
+    if (LineInfoView(records + middle * kLineInfoSize).StartPoint() <= point) low = middle;
     else high = middle;
   }
   const uint32_t i = low;

@@ -182,11 +182,19 @@ bool TextStyle_MatchesInstance(RAMReference self, RAMReference other) {
           0xFF) != 0;
 }
 
-int32_t TextStyle_Height(RAMReference self) {
-  const RAMReference font = TextStyle_ActualFont(self);
+namespace {
+
+// The style's leading, read alone: the measuring asks for it at every line.
+int32_t LeadingOf(RAMReference style) { return int16_t(Board::Load16(PeekFlavor(style) + kLeading)); }
+
+int32_t HeightWith(RAMReference style, RAMReference font) {
   const int32_t fontHeight = font.IsNil() ? 0 : int32_t(Ask(font, kHeightOperation));
-  return fontHeight + ReadTextStyle(self).leading * GetScreenCanvasPixelSize();
+  return fontHeight + LeadingOf(style) * GetScreenCanvasPixelSize();
 }
+
+}  // namespace
+
+int32_t TextStyle_Height(RAMReference self) { return HeightWith(self, TextStyle_ActualFont(self)); }
 
 RAMReference TextStyle_CombineStyles(RAMReference self, RAMReference other, uint32_t flags) {
   if (other.IsNil()) return Object_CopySharedNear(self, self);
@@ -310,8 +318,11 @@ void TextStyle_CacheFont(RAMReference self) {
 }
 
 RAMReference TextStyle_ActualFont(RAMReference self) {
-  if (ReadTextStyle(self).actualFont.IsNil()) TextStyle_CacheFont(self);
-  return ReadTextStyle(self).actualFont;
+  // The font alone is read: the rest of the record is not needed here.
+  const RAMReference font = LoadUsableReference(PeekFlavor(self) + kActualFont);
+  if (!font.IsNil()) return font;
+  TextStyle_CacheFont(self);
+  return LoadUsableReference(PeekFlavor(self) + kActualFont);
 }
 
 RAMReference TextStyle_MakeFace(RAMReference self, RAMReference name) {
@@ -363,10 +374,11 @@ uint32_t TextStyle_NextPointSize(RAMReference self, bool larger) {
 }
 
 void TextStyle_LineMetrics(RAMReference self, int32_t* ascent, int32_t* descent, int32_t* height) {
-  TextStyle_ActualFont(self);
-  if (ascent) *ascent = TextStyle_Ascent(self);
-  if (descent) *descent = TextStyle_Descent(self);
-  if (height) *height = TextStyle_Height(self);
+  // The font is found once for all three.
+  const RAMReference font = TextStyle_ActualFont(self);
+  if (ascent) *ascent = font.IsNil() ? 0 : int32_t(Ask(font, kAscentOperation));
+  if (descent) *descent = font.IsNil() ? 0 : int32_t(Ask(font, kDescentOperation));
+  if (height) *height = HeightWith(self, font);
 }
 
 RAMReference FindNextStyle(RAMReference style, bool forward) {

@@ -463,13 +463,13 @@ TEST_F(TextStorageTest, RandomChangesAgreeWithAListOfStyledCharacters) {
 
 }  // namespace
 
-// A run of 7-bit characters is measured a word at a time: it must end at its
+// A run of 7-bit characters is measured eight and four bytes at a time: it must end at its
 // first wide character wherever that falls against the words, and a stream
 // of style changes alone holds no characters.
 TEST_F(TextStorageTest, ASevenBitRunEndsAtItsFirstWideCharacterWhereverItFalls) {
   RAMReference style = NewStyle();
   for (bool styled : {false, true}) {
-    for (uint32_t length = 1; length <= 13; ++length) {
+    for (uint32_t length = 1; length <= 24; ++length) {
       for (uint32_t wide = 0; wide <= length; ++wide) {  // `length`: none
         std::u16string characters(length, u'a');
         if (wide < length) characters[wide] = u'\u00e9';

@@ -3,6 +3,8 @@
 // user actor, hit test, tool, Touch) and keys as a hardware keyboard gives
 // them (the input queue, the typing target, TypeKeys); its text, its
 // selection and its pixels are checked, and nothing outside it changes.
+// A field that moves from outside its text is dragged and stretched by the
+// pen where it holds no text, and selects where it does.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +17,8 @@
 #include "BuildingBlocks/Text/HasText.h"
 #include "Environments/Windows/HostTick.h"
 #include "HeadlessTavelsim.h"
+#include "Platform/Host/HostEventLoop.h"
+#include "ViewSystem/TextEditing/TextFieldEditing.h"
 #include "Environments/Windows/SimulatorShell.h"
 #include "Input/AcceptsTyping.h"
 #include "ImagePictureRows.h"
@@ -144,6 +148,106 @@ TEST_F(TavelsimTextFieldTest, ATappedFieldTakesTheTypingAndShowsWhatWasTyped) {
     }
   EXPECT_EQ(wrong, 0u);
   EXPECT_GT(ink, 30u) << "the oracle has the glyphs";
+}
+
+// A one-line "Hi" in a field of 120 by 60 pixels that moves from outside
+// its text. The pen presses below the text and drags: the field follows it;
+// with the option key (the host's control key) it stretches from the corner
+// nearest the pen; pressed over the text it selects and stays where it is.
+struct Moved {
+  Box placed{}, dragged{}, stretched{}, overText{};
+  TextRange selected{0, 0};
+  bool selectedAny = false, target = false;
+  std::u16string text;
+  Pixels after;
+};
+Moved gMoved;
+
+constexpr int32_t kPlacedH = 100, kPlacedV = 60;
+
+Box ContentNow() {
+  SimulatorEntry entry(true);
+  Box box{};
+  Viewable_ContentBox(gField, &box);
+  return box;
+}
+
+// The pen pressed at (h, v) of the screen and moved in 20 steps by (dh, dv)
+// before it goes up, served until the system is done with the touch.
+void PenDrag(int32_t h, int32_t v, int32_t dh, int32_t dv, uint32_t keys) {
+  for (int32_t i = 1; i <= 20; ++i)
+    MainLoop()->Post({Host::MessageKind::kMouseMove, 0, h + dh * i / 20, v + 1 + dv * i / 20,
+                      Host::kLeftButtonFlag | keys});
+  MainLoop()->Post({Host::MessageKind::kButtonUp, 0, h + dh, v + 1 + dv, keys});
+  WindowButtonDown(h, v + 1, Host::kLeftButtonFlag | keys);
+  for (int served = 0; served < 200 || MouseCaptured(); ++served) {
+    Windows_PumpMessage();
+    if (served > 20000) break;
+  }
+  HandleInputs();
+}
+
+void DragAndStretchTheField() {
+  {
+    SimulatorEntry entry(true);
+    // A new view is centred on the dot it is given, from the screen's
+    // middle (240, 160).
+    const NewViewableParameters parameters{iScreen.Value(), {Px(kPlacedH + 60 - 240), Px(kPlacedV + 30 - 160)}};
+    gField = Object_NewTransient(kTextFieldClass, HostWord(&parameters));
+    Viewable_SetContentSize(gField, {Px(120), Px(60)});
+    ObjectMethod(gField.Value(), operation_SetFieldFlags, Arguments(2u | kFieldMovesFromOutsideText));
+    ObjectMethod(gField.Value(), operation_SetTextStyle, Arguments(iBook12.Value(), uint32_t(kTextPart)));
+    const std::u16string hi = u"Hi";
+    const TextRange all{0, 0};
+    ObjectMethod(gField.Value(), operation_ReplaceTextData,
+                 Arguments(HostWord(&all), HostWord(hi.data()), uint32_t(hi.size()), nilObject.Value()));
+    ObjectMethod(gField.Value(), operation_DirtyShow);
+  }
+  HandleInputs();
+  gMoved.placed = ContentNow();
+  // Below the one line of text, right of the middle and below it.
+  PenDrag(gMoved.placed.left / 256 + 90, gMoved.placed.top / 256 + 45, 40, 30, 0);
+  gMoved.dragged = ContentNow();
+  PenDrag(gMoved.dragged.left / 256 + 90, gMoved.dragged.top / 256 + 45, 20, 10, Host::kControlKeyFlag);
+  gMoved.stretched = ContentNow();
+  // Over "Hi": the middle of the first line (7 pixels of margin, a 13-pixel
+  // line), along it.
+  PenDrag(gMoved.stretched.left / 256 + 6, gMoved.stretched.top / 256 + 13, 20, 0, 0);
+  gMoved.overText = ContentNow();
+  {
+    SimulatorEntry entry(true);
+    gMoved.text = TextOf(gField);
+    gMoved.target = CurrentTypingTarget() == gField;
+    const StoredSelection stored = ReadStoredSelection();
+    gMoved.selectedAny = (stored.flags & kSelectionSet) != 0;
+    gMoved.selected = stored.selection.chars;
+    Intrinsic(intrinsic_RedrawNow);
+  }
+  gMoved.after = WindowPixels();
+  MainLoop()->Post({Host::MessageKind::kClose});
+}
+
+TEST_F(TavelsimTextFieldTest, APenPressedOutsideTheTextMovesOrStretchesTheFieldAndOverItSelects) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  gMoved = {};
+  const TavelsimStart start = headless_tavelsim::HeadlessStart(dir, &DragAndStretchTheField);
+  ASSERT_EQ(RunTavelsim(start), 0);
+  Picture("tavelsim-text-field-moved", gMoved.after);
+  const Box placed = gMoved.placed;
+  EXPECT_EQ(placed, (Box{Px(kPlacedH), Px(kPlacedV), Px(kPlacedH + 120), Px(kPlacedV + 60)}));
+  // Moved by the pen's way, the size kept.
+  const Box dragged{placed.left + Px(40), placed.top + Px(30), placed.right + Px(40), placed.bottom + Px(30)};
+  EXPECT_EQ(gMoved.dragged, dragged);
+  // Stretched at the corner the pen was nearest, the other kept.
+  const Box stretched{dragged.left, dragged.top, dragged.right + Px(20), dragged.bottom + Px(10)};
+  EXPECT_EQ(gMoved.stretched, stretched);
+  // Over the text the pen selects the word, and the field stays put.
+  EXPECT_EQ(gMoved.overText, stretched);
+  EXPECT_EQ(gMoved.text, u"Hi");
+  EXPECT_TRUE(gMoved.target);
+  ASSERT_TRUE(gMoved.selectedAny);
+  EXPECT_EQ(gMoved.selected.start, 0u);
+  EXPECT_EQ(gMoved.selected.length, 2u);
 }
 
 }  // namespace
