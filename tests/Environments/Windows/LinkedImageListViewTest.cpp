@@ -12,8 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "BuildingBlocks/Contacts/SimpleContact.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
+#include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "BuildingBlocks/Text/TextMapping.h"
 #include "Environments/Windows/SimulatedDevice.h"
@@ -41,6 +43,7 @@
 #include "ViewSystem/ViewFramework/ScrollableByMicron.h"
 #include "ViewSystem/ViewFramework/Touch.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
+#include "ViewSystem/ViewFramework/ViewLabels.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #define TAVEL_GENERATED_HEADER "Viewable.xph"
@@ -651,6 +654,106 @@ TEST_F(LinkedImageListViewTest, ATapOnTheCheckBoxColumnsTitleHonks) {
   Viewable_TapHere(view, {(names.left + names.right) / 2, (names.top + names.bottom) / 2}, false);
   EXPECT_EQ(gTitleHonks, 1u);
   EXPECT_EQ(CheckboxListView_CheckedCount(view), 0u);
+  NativeCodeTable::RegisterSystemRoutine(honk, nullptr);
+  NativeCodeTable::RegisterSystemRoutine(honk, savedHonk);
+  Viewable_Unlink(view);
+}
+
+// With emboldenGroups a group of contacts is drawn in the bold form of the
+// cell style, any other element in the cell style itself.
+TEST_F(LinkedImageListViewTest, WithEmboldenGroupsAGroupsRowIsDrawnBold) {
+  const RAMReference contacts = ObjectList_NewList();
+  for (const auto& [name, category] : {std::pair<const char16_t*, uint32_t>{u"Friends", 5}, {u"Ann Baker", 1}}) {
+    const RAMReference contact = Object_NewTransient(kSimpleContactClass, 0);
+    Object_SetName(contact, Text(name));
+    const std::u16string characters(name);
+    ReplaceTextWithCharacters(contact, characters.data(), uint32_t(characters.size()));
+    SimpleContact_SetCategory(contact, category);
+    ObjectMethod(contacts.Value(), operation_AddLast, Arguments(contact.Value()));
+  }
+  const RAMReference view = NewListView(0);
+  ObjectMethod(view.Value(), operation_SetList, Arguments(contacts.Value()));
+  const auto changes = [&](uint32_t row) {
+    return (ObjectMethod(view.Value(), operation_CellStyleChanges, Arguments(1u, row)) & 0xFF) != 0;
+  };
+  EXPECT_FALSE(changes(1)) << "only with emboldenGroups";
+  WriteWordField(view, _GridView_flags_fixedOffset_, kEmboldenGroups);
+  EXPECT_TRUE(changes(1));
+  EXPECT_FALSE(changes(2));
+  EXPECT_FALSE(changes(3)) << "no element";
+  for (uint32_t r = 1; r <= 2; ++r) {
+    const RAMReference value{uint32_t(ObjectMethod(view.Value(), operation_CellValue, Arguments(1u, r)))};
+    ASSERT_FALSE(TextCharacters(value).empty()) << "row " << r << " shows a name";
+  }
+
+  const std::vector<uint32_t> drawn = Drawn(view);
+  map_pixels::Picture("list-view-bold-group", drawn, kWidth, kHeight);
+  SetCurrentCanvas(map_);
+  Clear();
+  const RAMReference bold = TextStyle_MakeBold(iBook12, true);
+  for (uint32_t r = 1; r <= 2; ++r) {
+    Box cell{};
+    ASSERT_TRUE(GridView_CellBounds(view, 1, r, &cell, true));
+    const RAMReference value{uint32_t(ObjectMethod(view.Value(), operation_CellValue, Arguments(1u, r)))};
+    PaintEllipsedTextInBox(value, &cell, r == 1 ? bold : iBook12, kLeftAlignment);
+  }
+  const std::vector<uint32_t> expected = map_pixels::Pixels(map_, kWidth, kHeight);
+  EXPECT_GT(std::count_if(expected.begin(), expected.end(), [](uint32_t p) { return p != 0; }), 50);
+  EXPECT_EQ(Differences(drawn, expected), 0u);
+  Viewable_Unlink(view);
+}
+
+// With menuResizeH the list is as wide as its holder's label and 24
+// pixels, or its widest entry, and 12 pixels more.
+TEST_F(LinkedImageListViewTest, AMenuWideListIsAsWideAsItsLabelOrItsWidestEntry) {
+  struct Case {
+    const char* name;
+    std::u16string label;
+    std::vector<std::u16string> entries;
+  } cases[] = {
+      {"the label is wider", u"A label wider than every entry", {u"ab", u"abc"}},
+      {"an entry is wider", u"Pick", {u"a", u"an entry much wider than the label"}},
+      {"no label", u"", {u"x"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const NewViewableParameters parameters{iScreen.Value(), {0, 0}};
+    const RAMReference holder = Object_NewTransient(kViewableClass, HostWord(&parameters));
+    if (!c.label.empty()) Object_SetName(holder, Text(c.label));
+    const RAMReference view = NewListView(kMenuResizeH);
+    ObjectMethod(view.Value(), operation_SwitchContainer, Arguments(holder.Value()));
+    const RAMReference entries = ObjectList_NewList();
+    for (const std::u16string& e : c.entries) ObjectMethod(entries.Value(), operation_AddLast, Arguments(Text(e).Value()));
+    ObjectMethod(view.Value(), operation_SetList, Arguments(entries.Value()));
+    int32_t expected = 6144;
+    if (!c.label.empty()) expected += TextWidthInStyle(Text(c.label), Viewable_TextStyle(holder, kLabelPart));
+    for (const std::u16string& e : c.entries) expected = std::max(expected, TextWidthInStyle(Text(e), iBook12));
+    ObjectMethod(view.Value(), operation_AdjustSize);
+    ASSERT_EQ(ObjectMethod(view.Value(), operation_ArrowState), 0u) << "two rows fit: no arrows";
+    Box content{};
+    ObjectMethod(view.Value(), operation_ContentBox, Arguments(HostWord(&content)));
+    EXPECT_EQ(content.right - content.left, expected + 3072);
+    EXPECT_EQ(content.bottom - content.top, int32_t(c.entries.size()) * int32_t(ObjectMethod(view.Value(), operation_RowHeight, Arguments(1u))));
+    Viewable_Unlink(view);
+    Viewable_Unlink(holder);
+  }
+}
+
+uint32_t gEditHonks = 0;
+
+// Editing a name needs a shown selection: without one the list honks.
+TEST_F(LinkedImageListViewTest, EditingANameWithoutASelectionHonks) {
+  const CodeWord honk = NativeCodeTable::RoutineNames().at("Sound_Honk");
+  const NativeRoutine savedHonk = NativeCodeTable::Routine(honk);
+  NativeCodeTable::RegisterSystemRoutine(honk, nullptr);
+  NativeCodeTable::RegisterSystemRoutine(honk, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    ++gEditHonks;
+    return 0;
+  });
+  const RAMReference view = NewListView(kSelectMode);
+  gEditHonks = 0;
+  ObjectMethod(view.Value(), operation_EditName);
+  EXPECT_EQ(gEditHonks, 1u);
   NativeCodeTable::RegisterSystemRoutine(honk, nullptr);
   NativeCodeTable::RegisterSystemRoutine(honk, savedHonk);
   Viewable_Unlink(view);
