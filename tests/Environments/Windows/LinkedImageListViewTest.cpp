@@ -627,17 +627,28 @@ TEST_F(LinkedImageListViewTest, ATapOnATitleSortsTheListByItsColumnAndTheOptionK
   Viewable_Unlink(view);
 }
 
-uint32_t gTitleHonks = 0;
+// The device's honks, counted while one lives in place of the sound's.
+uint32_t gHonks = 0;
+struct CountedHonks {
+  CountedHonks() : honk(NativeCodeTable::RoutineNames().at("Sound_Honk")), saved(NativeCodeTable::Routine(honk)) {
+    gHonks = 0;
+    NativeCodeTable::RegisterSystemRoutine(honk, nullptr);
+    NativeCodeTable::RegisterSystemRoutine(honk, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      ++gHonks;
+      return 0;
+    });
+  }
+  ~CountedHonks() {
+    NativeCodeTable::RegisterSystemRoutine(honk, nullptr);
+    NativeCodeTable::RegisterSystemRoutine(honk, saved);
+  }
+  CodeWord honk;
+  NativeRoutine saved;
+};
 
 // A tap on the check box column's title honks and checks nothing.
 TEST_F(LinkedImageListViewTest, ATapOnTheCheckBoxColumnsTitleHonks) {
-  const CodeWord honk = NativeCodeTable::RoutineNames().at("Sound_Honk");
-  const NativeRoutine savedHonk = NativeCodeTable::Routine(honk);
-  NativeCodeTable::RegisterSystemRoutine(honk, nullptr);
-  NativeCodeTable::RegisterSystemRoutine(honk, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
-    ++gTitleHonks;
-    return 0;
-  });
+  const CountedHonks honks;
   const RAMReference view = NewListView(kShowColumnTitles, kCheckboxListViewClass);
   ObjectMethod(view.Value(), operation_SetColumnCount, Arguments(2u));
   ObjectMethod(view.Value(), operation_SetColumnOffset, Arguments(2u, uint32_t(Px(20))));
@@ -646,16 +657,13 @@ TEST_F(LinkedImageListViewTest, ATapOnTheCheckBoxColumnsTitleHonks) {
   Box checks{}, names{};
   ASSERT_NE(ObjectMethod(view.Value(), operation_ColumnTitleBounds, Arguments(1u, HostWord(&checks), 0u)) & 0xFF, 0u);
   ASSERT_NE(ObjectMethod(view.Value(), operation_ColumnTitleBounds, Arguments(2u, HostWord(&names), 0u)) & 0xFF, 0u);
-  gTitleHonks = 0;
   Viewable_TapHere(view, {(checks.left + checks.right) / 2, (checks.top + checks.bottom) / 2}, false);
-  EXPECT_EQ(gTitleHonks, 1u);
+  EXPECT_EQ(gHonks, 1u);
   EXPECT_EQ(CheckboxListView_CheckedCount(view), 0u);
   // Another title is the list view's: no honk, nothing checked.
   Viewable_TapHere(view, {(names.left + names.right) / 2, (names.top + names.bottom) / 2}, false);
-  EXPECT_EQ(gTitleHonks, 1u);
+  EXPECT_EQ(gHonks, 1u);
   EXPECT_EQ(CheckboxListView_CheckedCount(view), 0u);
-  NativeCodeTable::RegisterSystemRoutine(honk, nullptr);
-  NativeCodeTable::RegisterSystemRoutine(honk, savedHonk);
   Viewable_Unlink(view);
 }
 
@@ -739,23 +747,12 @@ TEST_F(LinkedImageListViewTest, AMenuWideListIsAsWideAsItsLabelOrItsWidestEntry)
   }
 }
 
-uint32_t gEditHonks = 0;
-
 // Editing a name needs a shown selection: without one the list honks.
 TEST_F(LinkedImageListViewTest, EditingANameWithoutASelectionHonks) {
-  const CodeWord honk = NativeCodeTable::RoutineNames().at("Sound_Honk");
-  const NativeRoutine savedHonk = NativeCodeTable::Routine(honk);
-  NativeCodeTable::RegisterSystemRoutine(honk, nullptr);
-  NativeCodeTable::RegisterSystemRoutine(honk, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
-    ++gEditHonks;
-    return 0;
-  });
+  const CountedHonks honks;
   const RAMReference view = NewListView(kSelectMode);
-  gEditHonks = 0;
   ObjectMethod(view.Value(), operation_EditName);
-  EXPECT_EQ(gEditHonks, 1u);
-  NativeCodeTable::RegisterSystemRoutine(honk, nullptr);
-  NativeCodeTable::RegisterSystemRoutine(honk, savedHonk);
+  EXPECT_EQ(gHonks, 1u);
   Viewable_Unlink(view);
 }
 
