@@ -61,6 +61,7 @@ using namespace grid_view_flags;
 
 constexpr int32_t Px(int32_t pixels) { return pixels * 256; }
 constexpr uint32_t kWhite = 0xFF000000;
+constexpr ClassNumber kGadgetClass{119};
 constexpr int32_t kWidth = 480, kHeight = 320;
 
 class LinkedImageListViewTest : public ::testing::Test {
@@ -753,6 +754,35 @@ TEST_F(LinkedImageListViewTest, EditingANameWithoutASelectionHonks) {
   const RAMReference view = NewListView(kSelectMode);
   ObjectMethod(view.Value(), operation_EditName);
   EXPECT_EQ(gHonks, 1u);
+  Viewable_Unlink(view);
+}
+
+uint32_t gGadgetActions = 0;
+
+// A touched gadget in the list runs its action and goes nowhere.
+TEST_F(LinkedImageListViewTest, ATouchedGadgetRunsItsAction) {
+  const CodeWord action = NativeCodeTable::RoutineNames().at("Gadget_Action");
+  const NativeRoutine saved = NativeCodeTable::Routine(action);
+  NativeCodeTable::RegisterSystemRoutine(action, nullptr);
+  NativeCodeTable::RegisterSystemRoutine(action, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    ++gGadgetActions;
+    return 0;
+  });
+  const NewViewableParameters parameters{0, {0, 0}};
+  const RAMReference gadget = Object_NewTransient(kGadgetClass, HostWord(&parameters));
+  Object_SetName(gadget, Text(u"A gadget"));
+  const RAMReference gadgets = ObjectList_NewList();
+  ObjectMethod(gadgets.Value(), operation_AddLast, Arguments(gadget.Value()));
+  const RAMReference view = NewListView(0);
+  ObjectMethod(view.Value(), operation_SetList, Arguments(gadgets.Value()));
+  Box row{};
+  ASSERT_TRUE(GridView_RowBounds(view, 1, &row, false));
+  gGadgetActions = 0;
+  Viewable_TapHere(view, {row.left + Px(10), (row.top + row.bottom) / 2}, false);
+  EXPECT_EQ(gGadgetActions, 1u);
+  EXPECT_EQ(uint32_t(ObjectMethod(view.Value(), operation_SelectedRow)), 0u) << "without selectMode nothing stays selected";
+  NativeCodeTable::RegisterSystemRoutine(action, nullptr);
+  NativeCodeTable::RegisterSystemRoutine(action, saved);
   Viewable_Unlink(view);
 }
 
