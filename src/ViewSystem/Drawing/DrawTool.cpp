@@ -351,6 +351,8 @@ const ImageIndexical kIndexicals[] = {
     {"iCrayonImage", &iCrayonImage},
     {"iPrototypeScribble", &gToolSampleScribble},
     {"iProtoToolButton", &iProtoToolButton},
+    // The pencil picture goes with black ink, so the tool binds black.
+    {"iBlack", &iBlack},
 };
 
 const native_routine_table::RoutineName kRoutineNames[] = {

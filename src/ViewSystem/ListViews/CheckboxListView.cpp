@@ -118,9 +118,13 @@ RAMReference Touch(RAMReference self, RAMReference touchInput) {
   if (Answers(self, operation_HandleTouchInScrollArrows, Arguments(touchInput.Value()))) return self;
   Dot start{};
   Send(touchInput, kStartPointOperation, Arguments(HostWord(&start)));
+  // The check box column's title sorts nothing.
+  const uint32_t title = Ask(self, operation_InsideColumnTitle, Arguments(HostWord(&start)));
+  if (title != 0 && Ask(self, operation_ColumnKey, Arguments(title)) == operation_Checked.Value()) {
+    Intrinsic(system_services::kHonkIntrinsic);
+    return self;
+  }
   const uint32_t row = Ask(self, operation_InsideRow, Arguments(HostWord(&start)));
-  // The title bands take no room yet, so no touch starts on the check
-  // column's title.
   if (row == 0 || row > Ask(self, operation_RowCount)) return RAMReference(uint32_t(Inherited(self, operation_Touch, Arguments(touchInput.Value()))));
   const bool checked = CheckboxListView_IsChecked(self, ElementAt(Shown(self), row));
   if (Answers(touchInput, kStartOptionKeyOperation)) {

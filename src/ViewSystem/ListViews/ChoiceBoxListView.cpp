@@ -7,8 +7,10 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "ViewSystem/ListViews/ListView.h"
 #include "ViewSystem/ListViews/ListViewsCodeWords.h"
 #include "ViewSystem/ListViews/ListViewsMessaging.h"
@@ -117,6 +119,10 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"ChoiceBoxListView_SynchronizeWithTarget", ChoiceBoxListViewCode(3)},
 };
 
+// The text a choice object without a name shows (the object layer keeps
+// it; the image that holds the choice boxes' objects binds it).
+const ImageIndexical kIndexicals[] = {{"iUnnamedChoiceText", &iUnnamedChoiceText}};
+
 }  // namespace
 
 std::span<const SystemMethod> ChoiceBoxListViewOperations() { return kOperationMethods; }
@@ -124,4 +130,5 @@ std::span<const SystemMethod> ChoiceBoxListViewOperations() { return kOperationM
 void EnterChoiceBoxListViewRoutines() {
   RegisterGraphicsRoutines(kOperations);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
+  RegisterImageIndexicals(kIndexicals);
 }

@@ -23,6 +23,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
+#include "ViewSystem/ListViews/GridViewTitles.h"
 #include "ViewSystem/ListViews/ListViewsCodeWords.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
@@ -558,6 +559,7 @@ void DrawEmptyMessage(RAMReference self) {
 
 void GridView_Draw(RAMReference self) {
   InheritedObjectMethod(kGridViewClass, self.Value(), operation_Draw, Arguments());
+  GridView_DrawTitleBands(self);
   const Box grid = GridBounds(self);
   const RAMReference saved = IntersectCurrentClipBox(&grid);
   try {
@@ -598,9 +600,8 @@ uint32_t RowsPerPage(int32_t room, int32_t rowHeight) {
 uint32_t GridView_RenderPageCount(RAMReference self, RAMReference printJob) {
   const uint32_t n = RowCount(self);
   if (n == 0) return 0;
-  // The title bands take no room yet.
   const int32_t usable = int32_t(Ask(printJob, operation_UsablePageSize));
-  const uint32_t p = RowsPerPage(usable, RowHeight(self, 1));
+  const uint32_t p = RowsPerPage(usable - GridView_ColumnTitleHeight(self), RowHeight(self, 1));
   return (n + p - 1) / p;
 }
 
@@ -624,10 +625,11 @@ void GridView_Render(RAMReference self, RAMReference printJob) {
       header = bounds.bottom - bounds.top;
     }
     const int32_t rowHeight = RowHeight(copy, 1);
-    const uint32_t p = RowsPerPage(size.v - header, rowHeight);
+    const int32_t titles = int32_t(Ask(copy, operation_ColumnTitleHeight));
+    const uint32_t p = RowsPerPage(size.v - titles - header, rowHeight);
     for (uint32_t r = 1; r <= n;) {
       const uint32_t k = std::min(p, n + 1 - r);
-      Send(copy, operation_SetContentHeight, Arguments(uint32_t(int32_t(k) * rowHeight)));
+      Send(copy, operation_SetContentHeight, Arguments(uint32_t(int32_t(k) * rowHeight + titles)));
       GridView_SetFirstRow(copy, r);
       Send(copy, operation_RenderIntoPage, Arguments(printJob.Value()));
       Send(printJob, operation_SetPagePosition, Arguments(uint32_t(size.v)));
@@ -692,6 +694,7 @@ namespace {
 using namespace graphics_routines;
 using list_views_code_words::GridViewCode;
 using list_views_code_words::GridViewDrawingCode;
+using list_views_code_words::GridViewTitlesCode;
 
 template <bool vertical, bool forward>
 ArgumentWord Page(ArgumentWord s, A, uint32_t) {
@@ -962,12 +965,16 @@ constexpr GraphicsRoutine kOperations[] = {
      }},
     {operation_GridBounds.Value(), GridViewCode(39),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       // The title bands take no room yet.
+       // Below the column title band (row titles take no room).
+       Box* box = P<Box>(a.words[0]);
        Send(Ref(s), operation_ContentBox, Arguments(a.words[0]));
+       if (box) box->top += int32_t(Ask(Ref(s), operation_ColumnTitleHeight));
        return 0;
      }},
     {operation_GridHeight.Value(), GridViewCode(40),
-     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Ask(Ref(s), operation_ContentHeight); }},
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       return Ask(Ref(s), operation_ContentHeight) - Ask(Ref(s), operation_ColumnTitleHeight);
+     }},
     {operation_GridWidth.Value(), GridViewCode(41),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Ask(Ref(s), operation_ContentWidth); }},
     {operation_TotalHeight.Value(), GridViewCode(42),
@@ -1025,6 +1032,37 @@ constexpr GraphicsRoutine kOperations[] = {
     {operation_Draw.Value(), GridViewDrawingCode(5),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        GridView_Draw(Ref(s));
+       return 0;
+     }},
+    {operation_ColumnTitle.Value(), GridViewTitlesCode(0),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return GridView_ColumnTitle(Ref(s), W(a.words[0])).Value(); }},
+    {operation_SetColumnTitle.Value(), GridViewTitlesCode(1),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       GridView_SetColumnTitle(Ref(s), W(a.words[0]), Ref(a.words[1]));
+       return 0;
+     }},
+    {operation_ColumnTitlesBounds.Value(), GridViewTitlesCode(2),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       if (Box* box = P<Box>(a.words[0])) *box = GridView_ColumnTitlesBounds(Ref(s), (W(a.words[1]) & 0xFF) != 0);
+       return 0;
+     }},
+    {operation_ColumnTitleBounds.Value(), GridViewTitlesCode(3),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Box box{};
+       const bool shown = GridView_ColumnTitleBounds(Ref(s), W(a.words[0]), &box, (W(a.words[2]) & 0xFF) != 0);
+       if (Box* out = P<Box>(a.words[1])) *out = box;
+       return shown ? 1 : 0;
+     }},
+    {operation_ColumnTitleHeight.Value(), GridViewTitlesCode(4),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return uint32_t(GridView_ColumnTitleHeight(Ref(s))); }},
+    {operation_InsideColumnTitle.Value(), GridViewTitlesCode(5),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const Dot* dot = P<const Dot>(a.words[0]);
+       return dot ? GridView_InsideColumnTitle(Ref(s), *dot) : 0;
+     }},
+    {operation_DrawColumnTitles.Value(), GridViewTitlesCode(6),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       GridView_DrawColumnTitles(Ref(s));
        return 0;
      }},
 };
@@ -1086,6 +1124,10 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"GridView_GridLineBounds", GridViewDrawingCode(4)},     {"GridView_Draw", GridViewDrawingCode(5)},
     {"GridView_Render", GridViewDrawingCode(6)},             {"GridView_RenderPageCount", GridViewDrawingCode(7)},
     {"GridView_CellTextStyle", GridViewDrawingCode(8)},      {"GridView_TitleTextStyle", GridViewDrawingCode(9)},
+    {"GridView_ColumnTitle", GridViewTitlesCode(0)},         {"GridView_SetColumnTitle", GridViewTitlesCode(1)},
+    {"GridView_ColumnTitlesBounds", GridViewTitlesCode(2)},  {"GridView_ColumnTitleBounds", GridViewTitlesCode(3)},
+    {"GridView_ColumnTitleHeight", GridViewTitlesCode(4)},   {"GridView_InsideColumnTitle", GridViewTitlesCode(5)},
+    {"GridView_DrawColumnTitles", GridViewTitlesCode(6)},
 };
 
 }  // namespace

@@ -9,7 +9,8 @@
 // so that the first whole row becomes the last whole one. Rows and columns
 // outside the table answer false with an empty box, or 0, and never fail.
 //
-// Title bands and drawing are not here yet: the title bands take no room.
+// The column title band (GridViewTitles) lies above the grid; row titles
+// take no room.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include "SystemNumbers.h"
 
 #include "Boot/PlatformSpecification.h"
+#include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/HasTextComparison.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "BuildingBlocks/Text/TextComparison/SystemTextComparison.h"
@@ -15,6 +16,7 @@
 #include "Underpinnings/ObjectFramework/EphemeralPools.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/ListViews/ListViewsCodeWords.h"
 
@@ -83,6 +85,22 @@ void Unsupported(const char* where, uint32_t format) {
   if constexpr (kSimulatorBuild) DebugWarning("%s: unsupported mapping table format: %d", where, int(format));
 }
 
+// The first character of the text's initial in the default sort order.
+// The system's own sort order answers it without making the initial;
+// any other is asked for the initial itself.
+char16_t InitialCharacterOf(RAMReference text) {
+  if (!Exists(iDefaultSortOrder) || !Exists(text)) return 0;
+  const RAMReference order = Object_DirectID(iDefaultSortOrder);
+  if (Object_ClassNumberOfObject(order) == kSystemTextComparisonClass)
+    return SystemTextComparison_InitialIndexCharacter(order, text);
+  const RAMReference initial{
+      uint32_t(ObjectMethod(iDefaultSortOrder.Value(), kInitialAsIndexTextOperation, Arguments(text.Value())))};
+  if (!Exists(initial)) return 0;
+  const char16_t c = HasText_TextLength(initial) == 0 ? 0 : CharacterAfter(initial, 0);
+  GiveBack(initial);
+  return c;
+}
+
 RAMReference InitialOf(RAMReference text) {
   if (!Exists(iDefaultSortOrder) || !Exists(text)) return nilObject;
   return RAMReference(uint32_t(ObjectMethod(iDefaultSortOrder.Value(), kInitialAsIndexTextOperation, Arguments(text.Value()))));
@@ -99,41 +117,39 @@ IndexTabPlace IndexTabMappingTable_Place(RAMReference self, RAMReference text) {
     return t.Defaults();
   }
   if (t.sections == 0 || t.tabs == 0) return t.Defaults();
-  const RAMReference initial = InitialOf(text);
-  if (!Exists(initial)) return t.Defaults();
-  const std::u16string characters = TextCharacters(initial);
-  IndexTabPlace place = t.Defaults();
-  if (!characters.empty()) {
-    const uint32_t c = characters.front();
+  if (t.format != 2) {
+    // Formats 0 and 1 read only the initial's first character.
+    const uint32_t c = InitialCharacterOf(text);
+    if (c == 0) return t.Defaults();
     if (t.format == 0) {
       const std::optional<uint32_t> start = t.At(0);
-      if (start && c >= *start && c < *start + t.sections) {
-        place = {c - *start + 1, (c - *start) / t.SectionsPerTab() + 1};
-      }
-    } else if (t.format == 1) {
-      for (uint32_t s = 1; s <= t.sections; ++s) {
-        const std::optional<uint32_t> tab = t.At(3 * (s - 1)), first = t.At(3 * (s - 1) + 1),
-                                      last = t.At(3 * (s - 1) + 2);
-        if (!tab || !first || !last) break;
-        if (*first <= c && c <= *last) {
-          place = {s, *tab};
-          break;
-        }
-      }
-    } else {
-      for (uint32_t s = 1; s <= t.sections; ++s) {
-        const std::optional<uint32_t> start = t.RecordOf(s);
-        if (!start) break;
-        const RAMReference from = NewTextOfCharacters(t.Initial(*start, false));
-        const RAMReference to = NewTextOfCharacters(t.Initial(*start, true));
-        const bool inside =
-            HasText_CompareTextCharacters(initial, from) >= 0 && HasText_CompareTextCharacters(initial, to) <= 0;
-        GiveBack(from);
-        GiveBack(to);
-        if (inside) {
-          place = {s, *t.At(*start)};
-          break;
-        }
+      if (start && c >= *start && c < *start + t.sections) return {c - *start + 1, (c - *start) / t.SectionsPerTab() + 1};
+      return t.Defaults();
+    }
+    for (uint32_t s = 1; s <= t.sections; ++s) {
+      const std::optional<uint32_t> tab = t.At(3 * (s - 1)), first = t.At(3 * (s - 1) + 1), last = t.At(3 * (s - 1) + 2);
+      if (!tab || !first || !last) break;
+      if (*first <= c && c <= *last) return {s, *tab};
+    }
+    return t.Defaults();
+  }
+  // Format 2 compares the whole initial with each section's first and last.
+  const RAMReference initial = InitialOf(text);
+  if (!Exists(initial)) return t.Defaults();
+  IndexTabPlace place = t.Defaults();
+  if (HasText_TextLength(initial) != 0) {
+    for (uint32_t s = 1; s <= t.sections; ++s) {
+      const std::optional<uint32_t> start = t.RecordOf(s);
+      if (!start) break;
+      const RAMReference from = NewTextOfCharacters(t.Initial(*start, false));
+      const RAMReference to = NewTextOfCharacters(t.Initial(*start, true));
+      const bool inside =
+          HasText_CompareTextCharacters(initial, from) >= 0 && HasText_CompareTextCharacters(initial, to) <= 0;
+      GiveBack(from);
+      GiveBack(to);
+      if (inside) {
+        place = {s, *t.At(*start)};
+        break;
       }
     }
   }

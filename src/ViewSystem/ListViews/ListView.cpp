@@ -7,6 +7,7 @@
 #include "Boot/PlatformSpecification.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Graphics/Image.h"
+#include "BuildingBlocks/Graphics/Zoomer.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "BuildingBlocks/Text/TextMapping.h"
 #include "Input/TouchInput.h"
@@ -17,16 +18,20 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "ViewSystem/ListViews/GridView.h"
+#include "ViewSystem/ListViews/ListViewTitles.h"
 #include "ViewSystem/ListViews/ListViewsCodeWords.h"
 #include "ViewSystem/ListViews/ListViewsMessaging.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
+#include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/ViewFramework/HasBuiltInScrollArrows.h"
+#include "ViewSystem/ViewFramework/ViewLabels.h"
 #include "ViewSystem/ViewFramework/ScrollableByMicron.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -41,6 +46,7 @@
 static_assert(kListViewClass == ListView_);
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iAndMoreTemplate;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iEditEntryEditSteps;
 
 namespace {
 
@@ -51,6 +57,12 @@ using namespace grid_view_flags;
 constexpr ClassNumber kHasIndexingClass{81};
 // A row showing tiny images is at least 26 pixels high.
 constexpr int32_t kTinyImageRowHeight = 6656;
+// A menu-wide list: 24 pixels beside the label and for an info button, 12
+// more on the right.
+constexpr int32_t kMenuMargin = 6144, kMenuEdge = 3072;
+constexpr ClassNumber kFullContactClass{2447}, kSimpleContactClass{2448};
+// The category of a contact that is a group.
+constexpr uint32_t kGroupCategory = 5;
 
 uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments) {
   return uint32_t(InheritedObjectMethod(kListViewClass, self.Value(), operation, arguments));
@@ -70,7 +82,8 @@ RAMReference Resolved(RAMReference object) {
 bool Indexed(RAMReference list) { return Exists(list) && Object_Implements(list, kHasIndexingClass); }
 
 constexpr ClassNumber kHasTextClass{249};
-constexpr ClassNumber kGadgetClass{119};
+constexpr ClassNumber kGadgetClass{119}, kClockClass{66}, kBookClass{152}, kAnnouncementStampClass{485},
+                      kHasDestinationClass{317};
 
 uint32_t ColumnFlags(RAMReference self, uint32_t column) { return Ask(self, operation_ColumnFlags, Arguments(column)); }
 uint32_t ColumnKey(RAMReference self, uint32_t column) { return Ask(self, operation_ColumnKey, Arguments(column)); }
@@ -240,7 +253,11 @@ void ListView_DrawCell(RAMReference self, uint32_t column, uint32_t row, const B
     return;
   }
   if (!IsTextWithCharacters(value)) return;
-  const RAMReference style(Ask(self, operation_CellTextStyle));
+  const RAMReference cellStyle(Ask(self, operation_CellTextStyle));
+  // A cell whose style changes (a group's, with emboldenGroups) is drawn
+  // in a bold form of the cell style made for it.
+  const bool bold = Exists(cellStyle) && Answers(self, operation_CellStyleChanges, Arguments(column, row));
+  const RAMReference style = bold ? TextStyle_MakeBold(cellStyle, true) : cellStyle;
   Box text = box;
   if ((flags & kBeforeArrowsFlag) != 0 && Answers(self, operation_UseBuiltInScrollArrows)) {
     Dot first{}, second{};
@@ -263,7 +280,13 @@ void ListView_DrawCell(RAMReference self, uint32_t column, uint32_t row, const B
     alignment = kRightAlignment;
     text.right -= 512;
   }
-  PaintEllipsed(value, text, style, alignment);
+  try {
+    PaintEllipsed(value, text, style, alignment);
+  } catch (...) {
+    if (bold) Object_Destroy(style);
+    throw;
+  }
+  if (bold) Object_Destroy(style);
 }
 
 void ListView_DrawRow(RAMReference self, uint32_t row) {
@@ -295,9 +318,12 @@ RAMReference ListView_Touch(RAMReference self, RAMReference touchInput) {
   Send(touchInput, kStartPointOperation, Arguments(HostWord(&start)));
   uint32_t column = 0, row = 0;
   Send(self, operation_InsideCell, Arguments(HostWord(&start), HostWord(&column), HostWord(&row)));
-  // Outside every cell: the title bands take no room yet, so there is no
-  // title to sort by.
-  if (row == 0 || Flag(self, kDontTrack)) return self;
+  if (row == 0) {
+    // Outside every cell: a title sorts the list by its column.
+    ListView_TouchOutsideCells(self, touchInput, start);
+    return self;
+  }
+  if (Flag(self, kDontTrack)) return self;
   const bool perCell = Flag(self, kUseListElementPerCell);
   if (perCell) {
     Send(self, operation_TrackSelectCell, Arguments(touchInput.Value()));
@@ -337,14 +363,39 @@ RAMReference ListView_Touch(RAMReference self, RAMReference touchInput) {
   return self;
 }
 
-void ListView_TouchedObject(RAMReference, RAMReference, RAMReference element, uint32_t column, uint32_t row) {
+void ListView_TouchedObject(RAMReference self, RAMReference touchInput, RAMReference element, uint32_t column,
+                            uint32_t row) {
   if (!Exists(element)) return;
-  if (Object_Implements(element, kGadgetClass)) {
+  if (Flag(self, kScrollToSelected)) {
+    // Shown where it lies, and the touch passed on to it.
+    const RAMReference scene(Ask(element, operation_EnclosingScene));
+    if (Exists(scene)) Send(scene, operation_GoTo);
+    if (Exists(scene)) Send(scene, operation_RevealViewable, Arguments(element.Value()));
+    if (!(Exists(touchInput) && Answers(touchInput, kStartOptionKeyOperation))) RedrawNow();
+    Send(element, operation_Touch, Arguments(touchInput.Value()));
+    return;
+  }
+  if (Object_Implements(element, kBookClass)) {
+    Send(element, operation_TapCenter);
+    return;
+  }
+  if (Object_Implements(element, kHasDestinationClass)) {
+    PlayTouchSoundIfAny();
+    Send(element, operation_ZoomToDestination);
+    return;
+  }
+  if (Object_Implements(element, kGadgetClass) || Object_Implements(element, kClockClass) ||
+      Object_Implements(element, kAnnouncementStampClass)) {
     Send(element, operation_Action);
     return;
   }
-  (void)column;
-  (void)row;
+  // Out of the touched cell (or row), then to the element.
+  Box from{};
+  if (Flag(self, kUseListElementPerCell))
+    GridView_CellBounds(self, column, row, &from, true);
+  else
+    GridView_RowBounds(self, row, &from, true);
+  ZoomBoxToBox(&from, nullptr, true, false);
   PlayTouchSoundIfAny();
   Send(element, operation_GoTo);
 }
@@ -375,11 +426,60 @@ void ListView_AdjustSize(RAMReference self) {
   const uint32_t rows = std::clamp(ListView_RowCount(self), 1u, 12u);
   Box content{};
   Send(self, operation_ContentBox, Arguments(HostWord(&content)));
-  const int32_t height = int32_t(rows) * int32_t(Ask(self, operation_RowHeight, Arguments(1u)));
+  const int32_t height = int32_t(Ask(self, operation_ColumnTitleHeight)) +
+                         int32_t(rows) * int32_t(Ask(self, operation_RowHeight, Arguments(1u)));
   Dot size{content.right - content.left, height};
+  if (Flag(self, kMenuResizeH)) size.h = ListView_MenuWidth(self);
   Send(self, operation_SetContentSize, Arguments(HostWord(&size)));
   Send(self, operation_ScrollToBeginning);
   Send(self, operation_ShowSelection);
+}
+
+bool ListView_CellStyleChanges(RAMReference self, uint32_t column, uint32_t row) {
+  if (!Flag(self, kEmboldenGroups)) return false;
+  const RAMReference element = Resolved(ElementAt(ShownList(self), ListView_CellToIndex(self, column, row)));
+  if (!Exists(element) || !(Object_Implements(element, kSimpleContactClass) || Object_Implements(element, kFullContactClass)))
+    return false;
+  return Ask(element, operation_Category) == kGroupCategory;
+}
+
+int32_t ListView_MenuWidth(RAMReference self) {
+  // Room for the label of what holds the list, and for its info button.
+  int32_t width = kMenuMargin;
+  const RAMReference holder = Viewable_Superview(self);
+  if (Exists(holder)) {
+    const RAMReference label = Viewable_Label(holder);
+    if (IsTextWithCharacters(label))
+      width += TextWidthInStyle(label, Viewable_TextStyle(holder, kLabelPart));
+    if (Exists(RAMReference(Ask(holder, operation_Info)))) width += kMenuMargin;
+  }
+  // The widest first-column entry, beside the arrows when they show.
+  const RAMReference style(Ask(self, operation_CellTextStyle));
+  int32_t arrows = 0;
+  if (Ask(self, operation_ArrowState) != 0) {
+    const Box thickness = ScrollArrowThickness(iScrollDownArrow);
+    arrows = thickness.left + thickness.right + 512;
+  }
+  const uint32_t rows = ListView_RowCount(self);
+  for (uint32_t r = 1; r <= rows; ++r) {
+    const RAMReference value = ListView_CellValue(self, 1, r);
+    if (!IsTextWithCharacters(value) || !Exists(style)) continue;
+    width = std::max(width, TextWidthInStyle(value, style) + arrows);
+  }
+  return width + kMenuEdge;
+}
+
+void ListView_EditName(RAMReference self) {
+  const RAMReference element(Ask(self, operation_Selected));
+  Box bounds{};
+  const bool shown = Answers(self, operation_SelectedBounds, Arguments(HostWord(&bounds)));
+  if (!Exists(element) || !shown || bounds.right <= bounds.left || bounds.bottom <= bounds.top ||
+      !Exists(iEditEntryEditSteps)) {
+    Honk();
+    return;
+  }
+  const Dot centre{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+  Send(iEditEntryEditSteps, operation_EditAttribute, Arguments(element.Value(), self.Value(), HostWord(&centre)));
 }
 
 void ListView_DeleteSelection(RAMReference self) {
@@ -432,6 +532,7 @@ namespace {
 using namespace graphics_routines;
 using list_views_code_words::ListViewCellsCode;
 using list_views_code_words::ListViewCode;
+using list_views_code_words::ListViewTitlesCode;
 
 // In slot order.
 constexpr GraphicsRoutine kOperations[] = {
@@ -564,7 +665,9 @@ constexpr GraphicsRoutine kOperations[] = {
        return ListView_CellValue(Ref(s), W(a.words[0]), W(a.words[1])).Value();
      }},
     {operation_CellStyleChanges.Value(), ListViewCellsCode(10),
-     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return ListView_CellStyleChanges(Ref(s), W(a.words[0]), W(a.words[1])) ? 1 : 0;
+     }},
     {operation_GoToRow.Value(), ListViewCellsCode(11),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        ListView_GoToRow(Ref(s), W(a.words[0]));
@@ -595,6 +698,26 @@ constexpr GraphicsRoutine kOperations[] = {
        HasBuiltInScrollArrows_DrawScrollArrows(Ref(s));
        return 0;
      }},
+    {operation_EditName.Value(), ListViewTitlesCode(2),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       ListView_EditName(Ref(s));
+       return 0;
+     }},
+    {operation_DrawColumnTitles.Value(), ListViewTitlesCode(0),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       ListView_DrawColumnTitles(Ref(s));
+       return 0;
+     }},
+    // The top arrow stays below the column titles.
+    {operation_ScrollArrowPositions.Value(), ListViewTitlesCode(1),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Dot first{}, second{};
+       HasBuiltInScrollArrows_ScrollArrowPositions(Ref(s), &first, &second);
+       first.v += int32_t(Ask(Ref(s), operation_ColumnTitleHeight));
+       if (Dot* out = P<Dot>(a.words[0])) *out = first;
+       if (Dot* out = P<Dot>(a.words[1])) *out = second;
+       return 0;
+     }},
 };
 
 constexpr auto kOperationMethods = MethodsOf(kOperations);
@@ -618,10 +741,13 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"ListView_ArrowState", ListViewCellsCode(12)},         {"ListView_Draw", ListViewCellsCode(13)},
     {"ListView_DeleteSelection", ListViewCellsCode(14)},    {"ListView_CanDeleteSelection", ListViewCellsCode(15)},
     {"ListView_TypeKeys", ListViewCellsCode(16)},
+    {"ListView_DrawColumnTitles", ListViewTitlesCode(0)},   {"ListView_ScrollArrowPositions", ListViewTitlesCode(1)},
+    {"ListView_EditName", ListViewTitlesCode(2)},
 };
 
 const ImageIndexical kIndexicals[] = {
     {"iAndMoreTemplate", &iAndMoreTemplate},
+    {"iEditEntryEditSteps", &iEditEntryEditSteps},
 };
 
 }  // namespace

@@ -21,6 +21,9 @@ inline constexpr ClassNumber kListViewClass{160};
 // The template of the last visible row's message with showRemaining: its
 // /1/ takes the number of rows left out.
 extern RAMReference iAndMoreTemplate;
+// The steps that edit a selected element's name in place (nil until the
+// system binds them).
+extern RAMReference iEditEntryEditSteps;
 
 RAMReference ListView_List(RAMReference self);
 void ListView_SetList(RAMReference self, RAMReference list);
@@ -37,6 +40,15 @@ void ListView_DeleteSelection(RAMReference self);
 // and the selection is set to nothing. Answers the keys used (0 without
 // keyboardScroll).
 uint32_t ListView_TypeKeys(RAMReference self, const char16_t* keys, uint32_t count);
+// With emboldenGroups, whether the cell's element is a group of contacts.
+bool ListView_CellStyleChanges(RAMReference self, uint32_t column, uint32_t row);
+// With menuResizeH, the content width AdjustSize gives: the holder's label
+// and info button, or the widest first-column entry beside the arrows,
+// whichever is wider, and a margin.
+int32_t ListView_MenuWidth(RAMReference self);
+// The selected element's name edited in place by iEditEntryEditSteps, from
+// the centre of the selection; a honk without a shown selection.
+void ListView_EditName(RAMReference self);
 
 std::span<const SystemMethod> ListViewOperations();
 void EnterListViewRoutines();

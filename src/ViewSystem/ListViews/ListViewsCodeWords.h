@@ -10,9 +10,13 @@ namespace list_views_code_words {
 
 constexpr CodeWord GridViewCode(uint32_t slot) { return SystemCode(19740 + slot); }
 constexpr CodeWord GridViewDrawingCode(uint32_t slot) { return SystemCode(19660 + slot); }
+// The column title band.
+constexpr CodeWord GridViewTitlesCode(uint32_t slot) { return SystemCode(45600 + slot); }
 constexpr CodeWord ListViewCode(uint32_t slot) { return SystemCode(19680 + slot); }
 // The list view's touch, cell drawing and sizing.
 constexpr CodeWord ListViewCellsCode(uint32_t slot) { return SystemCode(20900 + slot); }
+// The list view's column titles, name editing and widths.
+constexpr CodeWord ListViewTitlesCode(uint32_t slot) { return SystemCode(45620 + slot); }
 // The variants: 20 words each.
 constexpr CodeWord FixedHeightListViewCode(uint32_t slot) { return SystemCode(20930 + slot); }
 constexpr CodeWord TargetedListViewCode(uint32_t slot) { return SystemCode(20940 + slot); }

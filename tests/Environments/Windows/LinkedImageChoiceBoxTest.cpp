@@ -193,6 +193,36 @@ TEST_F(LinkedImageChoiceBoxTest, AComputedChoiceBoxMakesItsChoicesWhenShown) {
 // Every layer's globals are registered to be bound at boot: the list the
 // boot keeps has room for them all, the choice boxes' and the special
 // buttons' among them.
+// The image's own choice box objects: the centre border one pixel thick
+// on the left and the right only; a box over objects shows the unnamed
+// text for an object without a name.
+TEST_F(LinkedImageChoiceBoxTest, TheImageHoldsTheCentreBorderAndTheTextsOfMissingAndUnnamedChoices) {
+  ASSERT_TRUE(Object_HasObject(iChoiceBoxCenter.Value()));
+  Box thickness{};
+  ObjectMethod(iChoiceBoxCenter.Value(), operation_BorderThickness, Arguments(HostWord(&thickness)));
+  EXPECT_EQ(thickness.left, Px(1));
+  EXPECT_EQ(thickness.top, 0);
+  EXPECT_EQ(thickness.right, Px(1));
+  EXPECT_EQ(thickness.bottom, 0);
+  EXPECT_EQ(TextCharacters(iNoneChoiceText), u"None");
+  EXPECT_EQ(TextCharacters(iUnnamedChoiceText), u"Unnamed");
+
+  const RAMReference box = NewBox(kChoiceObjects);
+  const RAMReference choices = ObjectList_NewList();
+  const RAMReference named = NewTextOfCharacters(u"x");
+  Object_SetName(named, NewTextOfCharacters(u"Named"));
+  ObjectMethod(choices.Value(), operation_AddLast, Arguments(named.Value()));
+  ObjectMethod(choices.Value(), operation_AddLast, Arguments(ObjectList_NewList().Value()));
+  WriteReferenceField(box, _ChoiceBox_choices_fixedOffset_, choices);
+  WriteWordField(box, _Control_max_fixedOffset_, uint32_t(2 * F));
+  const auto valueText = [&](int32_t level) {
+    return TextCharacters(RAMReference(uint32_t(ObjectMethod(box.Value(), operation_ValueAsText, Arguments(uint32_t(level))))));
+  };
+  EXPECT_EQ(valueText(F), u"Named");
+  EXPECT_EQ(valueText(2 * F), u"Unnamed");
+  Viewable_Unlink(box);
+}
+
 TEST_F(LinkedImageChoiceBoxTest, TheBootKeepsEveryLayersRegisteredGlobals) {
   const std::span<const ImageIndexical> registered = RegisteredImageIndexicals();
   EXPECT_LT(registered.size(), kMaxImageIndexicals);

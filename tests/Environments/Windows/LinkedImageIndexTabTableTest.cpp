@@ -10,10 +10,13 @@
 
 #include "Boot/PlatformSpecification.h"
 #include "BuildingBlocks/Text/Text.h"
+#include "BuildingBlocks/Text/TextComparison/SystemTextComparison.h"
 #include "Environments/Windows/SimulatedDevice.h"
 #include "SimulatorWorld.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/ByteList.h"
+#include "Underpinnings/Kernel/SortedList.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -122,6 +125,22 @@ TEST_F(LinkedImageIndexTabTableTest, NamesFallInTheirSectionsAndTabsByFormat) {
     EXPECT_EQ(AskText(table, operation_TextToSectionIndex, k.text), k.section);
     EXPECT_EQ(AskText(table, operation_TextToTabIndex, k.text), k.tab);
   }
+}
+
+// The system's sort order gives the first character of a name's initial
+// without making it: the same character the initial text begins with, and
+// 0 where there is no initial.
+TEST_F(LinkedImageIndexTabTableTest, TheSortOrderGivesTheInitialsFirstCharacterWithoutMakingIt) {
+  ASSERT_FALSE(iDefaultSortOrder.IsNil());
+  const RAMReference order = Object_DirectID(iDefaultSortOrder);
+  for (const std::u16string name : {u"Mary", u"mary", u"\u00e9clair", u"\u00c5sa", u"4 Lanes", u"", u" lead", u"Zoe"}) {
+    SCOPED_TRACE(TextToString(NewTextOfCharacters(name)));
+    const RAMReference text = NewTextOfCharacters(name);
+    const RAMReference initial = SystemTextComparison_InitialAsIndexText(order, text);
+    const std::u16string characters = TextCharacters(initial);
+    EXPECT_EQ(SystemTextComparison_InitialIndexCharacter(order, text), characters.empty() ? u'\0' : characters.front());
+  }
+  EXPECT_EQ(SystemTextComparison_InitialIndexCharacter(order, NewTextOfCharacters(u"\u00e9clair")), u'E');
 }
 
 TEST_F(LinkedImageIndexTabTableTest, SectionsGiveTheirTabsAndInitialsAndTabsTheirFirstSections) {

@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "BuildingBlocks/Contacts/SimpleContact.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
+#include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "BuildingBlocks/Text/TextMapping.h"
 #include "Environments/Windows/SimulatedDevice.h"
@@ -23,6 +27,11 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
+#include "Underpinnings/Kernel/SortedList.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/TextServices.h"
+#include "ViewSystem/ListViews/GridViewTitles.h"
 #include "ViewSystem/ListViews/BrowsingListViewScene.h"
 #include "ViewSystem/ListViews/CheckboxListView.h"
 #include "ViewSystem/ListViews/GridView.h"
@@ -34,6 +43,7 @@
 #include "ViewSystem/ViewFramework/ScrollableByMicron.h"
 #include "ViewSystem/ViewFramework/Touch.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
+#include "ViewSystem/ViewFramework/ViewLabels.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #define TAVEL_GENERATED_HEADER "Viewable.xph"
@@ -51,6 +61,7 @@ using namespace grid_view_flags;
 
 constexpr int32_t Px(int32_t pixels) { return pixels * 256; }
 constexpr uint32_t kWhite = 0xFF000000;
+constexpr ClassNumber kGadgetClass{119};
 constexpr int32_t kWidth = 480, kHeight = 320;
 
 class LinkedImageListViewTest : public ::testing::Test {
@@ -398,6 +409,380 @@ TEST_F(LinkedImageListViewTest, WithNoRowsTheEmptyMessageAloneIsCentredInBold) {
   }
   EXPECT_GE(lines, 3u);
   EXPECT_EQ(stray, 0u) << "no message";
+  Viewable_Unlink(view);
+}
+
+// The column title band: as high as a line of the bold title style, a
+// pixel and 768 units; the grid starts below it and the first title is
+// drawn in it, one line centred in the band.
+TEST_F(LinkedImageListViewTest, TheColumnTitleBandHoldsTheTitleAndTheGridStartsBelowIt) {
+  const RAMReference view = NewListView(kShowColumnTitles);
+  ObjectMethod(view.Value(), operation_SetColumnTitle, Arguments(1u, Text(u"Names").Value()));
+  int32_t ascent = 0, descent = 0, height = 0;
+  TextStyle_LineMetrics(iBook12Bold, &ascent, &descent, &height);
+  const int32_t band = ascent + descent + Px(1) + 768;
+  ASSERT_EQ(int32_t(ObjectMethod(view.Value(), operation_ColumnTitleHeight)), band);
+  Box grid{};
+  ObjectMethod(view.Value(), operation_GridBounds, Arguments(HostWord(&grid)));
+  EXPECT_EQ(grid.top, Px(30) + band);
+  EXPECT_EQ(int32_t(ObjectMethod(view.Value(), operation_GridHeight)), Px(100) - band);
+  Box cell{};
+  ASSERT_TRUE(GridView_CellBounds(view, 1, 1, &cell, false));
+  EXPECT_EQ(cell.top, Px(30) + band);
+  Box title{};
+  ASSERT_NE(ObjectMethod(view.Value(), operation_ColumnTitleBounds, Arguments(1u, HostWord(&title), 1u)) & 0xFF, 0u);
+  EXPECT_EQ(title.top, Px(30));
+  EXPECT_EQ(title.bottom, Px(30) + band - Px(1)) << "drawing form: a pixel higher";
+  Dot inTitle{Px(40), Px(31)}, inRow{Px(40), cell.top + Px(1)};
+  EXPECT_EQ(uint32_t(ObjectMethod(view.Value(), operation_InsideColumnTitle, Arguments(HostWord(&inTitle)))), 1u);
+  EXPECT_EQ(uint32_t(ObjectMethod(view.Value(), operation_InsideColumnTitle, Arguments(HostWord(&inRow)))), 0u);
+  const RAMReference copy{uint32_t(ObjectMethod(view.Value(), operation_ColumnTitle, Arguments(1u)))};
+  EXPECT_EQ(TextCharacters(copy), u"Names");
+
+  // The band's pixels: the title alone, at the left edge, its line centred.
+  const std::vector<uint32_t> drawn = Drawn(view);
+  map_pixels::Picture("list-view-column-title", drawn, kWidth, kHeight);
+  SetCurrentCanvas(map_);
+  Clear();
+  const Dot at{title.left, (title.top + title.bottom + ascent - descent) / 2};
+  PaintText(Text(u"Names"), &at, iBook12Bold);
+  const std::vector<uint32_t> expected = map_pixels::Pixels(map_, kWidth, kHeight);
+  size_t wrong = 0, ink = 0;
+  for (int32_t v = 0; v < (Px(30) + band) / 256; ++v)
+    for (int32_t h = 0; h < kWidth; ++h) {
+      const size_t i = size_t(v * kWidth + h);
+      ink += expected[i] != 0;
+      wrong += drawn[i] != expected[i];
+    }
+  EXPECT_GT(ink, 30u);
+  EXPECT_EQ(wrong, 0u);
+  // The names are drawn below the band.
+  bool namesBelow = false;
+  for (int32_t v = (Px(30) + band) / 256; v < (Px(30) + band) / 256 + 14; ++v)
+    for (int32_t h = 20; h < 120; ++h) namesBelow |= drawn[size_t(v * kWidth + h)] != 0;
+  EXPECT_TRUE(namesBelow);
+
+  // A title line under the band, across the content box.
+  WriteWordField(view, _GridView_flags_fixedOffset_, kShowColumnTitles | kShowTitleLines);
+  const std::vector<uint32_t> lined = Drawn(view);
+  const int32_t lineRow = title.bottom / 256;
+  uint32_t across = 0;
+  for (int32_t h = 20; h < 220; ++h) across += lined[size_t(lineRow * kWidth + h)] != 0;
+  EXPECT_EQ(across, 200u);
+  // Without the band nothing of it is left.
+  WriteWordField(view, _GridView_flags_fixedOffset_, 0u);
+  EXPECT_EQ(int32_t(ObjectMethod(view.Value(), operation_ColumnTitleHeight)), 0);
+  ObjectMethod(view.Value(), operation_GridBounds, Arguments(HostWord(&grid)));
+  EXPECT_EQ(grid.top, Px(30));
+  EXPECT_EQ(ObjectMethod(view.Value(), operation_ColumnTitleBounds, Arguments(1u, HostWord(&title), 1u)) & 0xFF, 0u);
+  Viewable_Unlink(view);
+}
+
+// With showCount the first title follows the row count; with removePlural
+// a count of one drops a final lower-case s, and nothing else.
+TEST_F(LinkedImageListViewTest, TheCountLeadsTheFirstTitleAndOneRowDropsAFinalLowerCaseS) {
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    uint32_t rows;
+    std::u16string title, first, second;
+  } cases[] = {
+      {"no count", 0, 1, u"Names", u"Names", u"Kinds"},
+      {"a count", kShowCount, 2, u"Names", u"2 Names", u"Kinds"},
+      {"one row keeps the s without removePlural", kShowCount, 1, u"Names", u"1 Names", u"Kinds"},
+      {"one row drops it", kShowCount | kRemovePlural, 1, u"Names", u"1 Name", u"Kinds"},
+      {"two rows keep it", kShowCount | kRemovePlural, 2, u"Names", u"2 Names", u"Kinds"},
+      {"an upper-case S stays", kShowCount | kRemovePlural, 1, u"NAMES", u"1 NAMES", u"Kinds"},
+      {"no rows", kShowCount | kRemovePlural, 0, u"Names", u"0 Names", u"Kinds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RAMReference view = NewListView(kShowColumnTitles | c.flags);
+    const RAMReference list = ObjectList_NewList();
+    for (uint32_t i = 0; i < c.rows; ++i) ObjectMethod(list.Value(), operation_AddTo, Arguments(Text(names_[i]).Value()));
+    ObjectMethod(view.Value(), operation_SetList, Arguments(list.Value()));
+    ObjectMethod(view.Value(), operation_SetColumnCount, Arguments(2u));
+    ObjectMethod(view.Value(), operation_SetColumnTitle, Arguments(2u, Text(u"Kinds\nmore").Value()));
+    ObjectMethod(view.Value(), operation_SetColumnTitle, Arguments(1u, Text(c.title).Value()));
+    EXPECT_EQ(GridView_ColumnTitleText(view, 1), c.first);
+    EXPECT_EQ(GridView_ColumnTitleText(view, 2), c.second) << "only the first line of a title, only the first title";
+    Viewable_Unlink(view);
+  }
+}
+
+// A column whose flags have 0x10 centres its title, whatever the other
+// columns' flags.
+TEST_F(LinkedImageListViewTest, AColumnsOwnCentreFlagCentresItsTitle) {
+  const RAMReference view = NewListView(kShowColumnTitles);
+  ObjectMethod(view.Value(), operation_SetColumnCount, Arguments(2u));
+  ObjectMethod(view.Value(), operation_SetColumnOffset, Arguments(2u, uint32_t(Px(100))));
+  ObjectMethod(view.Value(), operation_SetColumnTitle, Arguments(1u, Text(u"Left").Value()));
+  ObjectMethod(view.Value(), operation_SetColumnTitle, Arguments(2u, Text(u"Mid").Value()));
+  const auto inkSpan = [&](const std::vector<uint32_t>& pixels, int32_t from, int32_t to) {
+    int32_t first = kWidth, last = -1;
+    for (int32_t v = 30; v < 42; ++v)
+      for (int32_t h = from; h < to; ++h)
+        if (pixels[size_t(v * kWidth + h)] != 0) first = std::min(first, h), last = std::max(last, h);
+    return std::pair<int32_t, int32_t>{first, last};
+  };
+  for (const uint32_t flags : {0u, 0x10u}) {
+    SCOPED_TRACE(flags);
+    ObjectMethod(view.Value(), operation_SetColumnFlags, Arguments(2u, flags));
+    const std::vector<uint32_t> drawn = Drawn(view);
+    const auto [leftFirst, leftLast] = inkSpan(drawn, 20, 120);
+    const auto [first, last] = inkSpan(drawn, 120, 220);
+    ASSERT_LE(first, last);
+    EXPECT_LE(leftFirst, 21) << "the first column's title stays at its left edge";
+    if (flags == 0) {
+      EXPECT_LE(first, 121);
+    } else {
+      // Centred on the column's title box, 120 to 220.
+      EXPECT_LE(std::abs((first + last + 1) / 2 - 170), 2) << first << " to " << last;
+    }
+  }
+  Viewable_Unlink(view);
+}
+
+// A tap on a title sorts a list by keys by that column's key; the option
+// key reverses a new key's order and flips the same key's. The selected
+// element stays selected, and its title is drawn inverted.
+TEST_F(LinkedImageListViewTest, ATapOnATitleSortsTheListByItsColumnAndTheOptionKeyReversesIt) {
+  const RAMReference sorted = Object_NewTransient(kNumericalListClass, 0);
+  for (const char16_t* name : {u"ccc", u"a", u"dddd", u"bb"})
+    ObjectMethod(sorted.Value(), operation_AddLast, Arguments(Text(name).Value()));
+  const RAMReference view = NewListView(kShowColumnTitles | kSelectMode);
+  ObjectMethod(view.Value(), operation_SetList, Arguments(sorted.Value()));
+  ObjectMethod(view.Value(), operation_SetColumnCount, Arguments(3u));
+  ObjectMethod(view.Value(), operation_SetColumnOffset, Arguments(2u, uint32_t(Px(100))));
+  ObjectMethod(view.Value(), operation_SetColumnOffset, Arguments(3u, uint32_t(Px(160))));
+  ObjectMethod(view.Value(), operation_SetColumnKey, Arguments(2u, kTextLengthOperation.Value()));
+  ObjectMethod(view.Value(), operation_SetColumnKey, Arguments(3u, kHasCharactersOperation.Value()));
+  ObjectMethod(view.Value(), operation_SetColumnTitle, Arguments(1u, Text(u"Name").Value()));
+  ObjectMethod(view.Value(), operation_SetColumnTitle, Arguments(2u, Text(u"Length").Value()));
+  ObjectMethod(view.Value(), operation_SetColumnTitle, Arguments(3u, Text(u"Any").Value()));
+  const auto order = [&] {
+    std::vector<std::u16string> names;
+    const uint32_t n = uint32_t(ObjectMethod(sorted.Value(), operation_Count));
+    for (uint32_t i = 1; i <= n; ++i)
+      names.push_back(TextCharacters(RAMReference(uint32_t(ObjectMethod(sorted.Value(), operation_At, Arguments(i))))));
+    return names;
+  };
+  Box lengthTitle{};
+  ASSERT_NE(ObjectMethod(view.Value(), operation_ColumnTitleBounds, Arguments(2u, HostWord(&lengthTitle), 0u)) & 0xFF, 0u);
+  const Dot onLength{lengthTitle.left + Px(10), (lengthTitle.top + lengthTitle.bottom) / 2};
+  const Dot onAny{onLength.h + Px(60), onLength.v};
+  // Select "bb" first.
+  Box row{};
+  ASSERT_TRUE(GridView_RowBounds(view, 4, &row, false));
+  Viewable_TapHere(view, {row.left + Px(10), (row.top + row.bottom) / 2}, false);
+  ASSERT_EQ(TextCharacters(ListView_Selected(view)), u"bb");
+
+  struct Step {
+    const char* name;
+    bool option;
+    std::vector<std::u16string> order;
+    bool reversed;
+  } steps[] = {
+      {"a tap sorts by the column's key", false, {u"a", u"bb", u"ccc", u"dddd"}, false},
+      {"an option tap on the same title flips the order", true, {u"dddd", u"ccc", u"bb", u"a"}, true},
+      {"and again flips it back", true, {u"a", u"bb", u"ccc", u"dddd"}, false},
+      {"a plain tap keeps the normal order", false, {u"a", u"bb", u"ccc", u"dddd"}, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    Viewable_TapHere(view, onLength, step.option);
+    EXPECT_EQ(uint32_t(ObjectMethod(sorted.Value(), operation_SortKey)), kTextLengthOperation.Value());
+    EXPECT_EQ(ObjectMethod(sorted.Value(), operation_ReverseOrder) & 0xFF, step.reversed ? 1u : 0u);
+    EXPECT_EQ(order(), step.order);
+    EXPECT_EQ(TextCharacters(ListView_Selected(view)), u"bb");
+    EXPECT_EQ(GridView_FirstRow(view), 1u);
+  }
+  // An option tap on another column's title sorts by its key, reversed.
+  Viewable_TapHere(view, onAny, true);
+  EXPECT_EQ(uint32_t(ObjectMethod(sorted.Value(), operation_SortKey)), kHasCharactersOperation.Value());
+  EXPECT_EQ(ObjectMethod(sorted.Value(), operation_ReverseOrder) & 0xFF, 1u);
+  EXPECT_EQ(TextCharacters(ListView_Selected(view)), u"bb");
+  ObjectMethod(sorted.Value(), operation_SetReverseOrder, Arguments(0u));
+  // A tap on a list that does not sort by keys changes nothing.
+  ObjectMethod(sorted.Value(), operation_SetSortKey, Arguments(0u));
+  const RAMReference plain = ObjectList_NewList();
+  ObjectMethod(plain.Value(), operation_AddLast, Arguments(Text(u"zz").Value()));
+  ObjectMethod(plain.Value(), operation_AddLast, Arguments(Text(u"y").Value()));
+  ObjectMethod(view.Value(), operation_SetList, Arguments(plain.Value()));
+  Viewable_TapHere(view, onLength, true);
+  EXPECT_EQ(TextCharacters(RAMReference(uint32_t(ObjectMethod(plain.Value(), operation_At, Arguments(1u))))), u"zz");
+
+  // The sort key's title is inverted from 1024 units left of its box to
+  // 1024 past its text.
+  ObjectMethod(sorted.Value(), operation_SetSortKey, Arguments(kTextLengthOperation.Value()));
+  ObjectMethod(view.Value(), operation_SetList, Arguments(sorted.Value()));
+  const std::vector<uint32_t> drawn = Drawn(view);
+  map_pixels::Picture("list-view-sorted-title", drawn, kWidth, kHeight);
+  Box inDrawing{};
+  ASSERT_NE(ObjectMethod(view.Value(), operation_ColumnTitleBounds, Arguments(2u, HostWord(&inDrawing), 1u)) & 0xFF, 0u);
+  const int32_t textRight = (inDrawing.left + TextWidthInStyle(Text(u"Length"), iBook12Bold) + 1024) / 256;
+  for (const int32_t h : {inDrawing.left / 256 - 4, inDrawing.left / 256 - 1, textRight - 1})
+    EXPECT_NE(drawn[size_t((inDrawing.top / 256 + 1) * kWidth + h)], 0u) << "inverted at " << h;
+  for (const int32_t h : {inDrawing.left / 256 - 6, textRight + 1})
+    EXPECT_EQ(drawn[size_t((inDrawing.top / 256 + 1) * kWidth + h)], 0u) << "not inverted at " << h;
+  Viewable_Unlink(view);
+}
+
+// The device's honks, counted while one lives in place of the sound's.
+uint32_t gHonks = 0;
+struct CountedHonks {
+  CountedHonks() : honk(NativeCodeTable::RoutineNames().at("Sound_Honk")), saved(NativeCodeTable::Routine(honk)) {
+    gHonks = 0;
+    NativeCodeTable::RegisterSystemRoutine(honk, nullptr);
+    NativeCodeTable::RegisterSystemRoutine(honk, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      ++gHonks;
+      return 0;
+    });
+  }
+  ~CountedHonks() {
+    NativeCodeTable::RegisterSystemRoutine(honk, nullptr);
+    NativeCodeTable::RegisterSystemRoutine(honk, saved);
+  }
+  CodeWord honk;
+  NativeRoutine saved;
+};
+
+// A tap on the check box column's title honks and checks nothing.
+TEST_F(LinkedImageListViewTest, ATapOnTheCheckBoxColumnsTitleHonks) {
+  const CountedHonks honks;
+  const RAMReference view = NewListView(kShowColumnTitles, kCheckboxListViewClass);
+  ObjectMethod(view.Value(), operation_SetColumnCount, Arguments(2u));
+  ObjectMethod(view.Value(), operation_SetColumnOffset, Arguments(2u, uint32_t(Px(20))));
+  ObjectMethod(view.Value(), operation_SetColumnKey, Arguments(1u, operation_Checked.Value()));
+  ObjectMethod(view.Value(), operation_SetColumnKey, Arguments(2u, kSearchNameOperation.Value()));
+  Box checks{}, names{};
+  ASSERT_NE(ObjectMethod(view.Value(), operation_ColumnTitleBounds, Arguments(1u, HostWord(&checks), 0u)) & 0xFF, 0u);
+  ASSERT_NE(ObjectMethod(view.Value(), operation_ColumnTitleBounds, Arguments(2u, HostWord(&names), 0u)) & 0xFF, 0u);
+  Viewable_TapHere(view, {(checks.left + checks.right) / 2, (checks.top + checks.bottom) / 2}, false);
+  EXPECT_EQ(gHonks, 1u);
+  EXPECT_EQ(CheckboxListView_CheckedCount(view), 0u);
+  // Another title is the list view's: no honk, nothing checked.
+  Viewable_TapHere(view, {(names.left + names.right) / 2, (names.top + names.bottom) / 2}, false);
+  EXPECT_EQ(gHonks, 1u);
+  EXPECT_EQ(CheckboxListView_CheckedCount(view), 0u);
+  Viewable_Unlink(view);
+}
+
+// With emboldenGroups a group of contacts is drawn in the bold form of the
+// cell style, any other element in the cell style itself.
+TEST_F(LinkedImageListViewTest, WithEmboldenGroupsAGroupsRowIsDrawnBold) {
+  const RAMReference contacts = ObjectList_NewList();
+  for (const auto& [name, category] : {std::pair<const char16_t*, uint32_t>{u"Friends", 5}, {u"Ann Baker", 1}}) {
+    const RAMReference contact = Object_NewTransient(kSimpleContactClass, 0);
+    Object_SetName(contact, Text(name));
+    const std::u16string characters(name);
+    ReplaceTextWithCharacters(contact, characters.data(), uint32_t(characters.size()));
+    SimpleContact_SetCategory(contact, category);
+    ObjectMethod(contacts.Value(), operation_AddLast, Arguments(contact.Value()));
+  }
+  const RAMReference view = NewListView(0);
+  ObjectMethod(view.Value(), operation_SetList, Arguments(contacts.Value()));
+  const auto changes = [&](uint32_t row) {
+    return (ObjectMethod(view.Value(), operation_CellStyleChanges, Arguments(1u, row)) & 0xFF) != 0;
+  };
+  EXPECT_FALSE(changes(1)) << "only with emboldenGroups";
+  WriteWordField(view, _GridView_flags_fixedOffset_, kEmboldenGroups);
+  EXPECT_TRUE(changes(1));
+  EXPECT_FALSE(changes(2));
+  EXPECT_FALSE(changes(3)) << "no element";
+  for (uint32_t r = 1; r <= 2; ++r) {
+    const RAMReference value{uint32_t(ObjectMethod(view.Value(), operation_CellValue, Arguments(1u, r)))};
+    ASSERT_FALSE(TextCharacters(value).empty()) << "row " << r << " shows a name";
+  }
+
+  const std::vector<uint32_t> drawn = Drawn(view);
+  map_pixels::Picture("list-view-bold-group", drawn, kWidth, kHeight);
+  SetCurrentCanvas(map_);
+  Clear();
+  const RAMReference bold = TextStyle_MakeBold(iBook12, true);
+  for (uint32_t r = 1; r <= 2; ++r) {
+    Box cell{};
+    ASSERT_TRUE(GridView_CellBounds(view, 1, r, &cell, true));
+    const RAMReference value{uint32_t(ObjectMethod(view.Value(), operation_CellValue, Arguments(1u, r)))};
+    PaintEllipsedTextInBox(value, &cell, r == 1 ? bold : iBook12, kLeftAlignment);
+  }
+  const std::vector<uint32_t> expected = map_pixels::Pixels(map_, kWidth, kHeight);
+  EXPECT_GT(std::count_if(expected.begin(), expected.end(), [](uint32_t p) { return p != 0; }), 50);
+  EXPECT_EQ(Differences(drawn, expected), 0u);
+  Viewable_Unlink(view);
+}
+
+// With menuResizeH the list is as wide as its holder's label and 24
+// pixels, or its widest entry, and 12 pixels more.
+TEST_F(LinkedImageListViewTest, AMenuWideListIsAsWideAsItsLabelOrItsWidestEntry) {
+  struct Case {
+    const char* name;
+    std::u16string label;
+    std::vector<std::u16string> entries;
+  } cases[] = {
+      {"the label is wider", u"A label wider than every entry", {u"ab", u"abc"}},
+      {"an entry is wider", u"Pick", {u"a", u"an entry much wider than the label"}},
+      {"no label", u"", {u"x"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const NewViewableParameters parameters{iScreen.Value(), {0, 0}};
+    const RAMReference holder = Object_NewTransient(kViewableClass, HostWord(&parameters));
+    if (!c.label.empty()) Object_SetName(holder, Text(c.label));
+    const RAMReference view = NewListView(kMenuResizeH);
+    ObjectMethod(view.Value(), operation_SwitchContainer, Arguments(holder.Value()));
+    const RAMReference entries = ObjectList_NewList();
+    for (const std::u16string& e : c.entries) ObjectMethod(entries.Value(), operation_AddLast, Arguments(Text(e).Value()));
+    ObjectMethod(view.Value(), operation_SetList, Arguments(entries.Value()));
+    int32_t expected = 6144;
+    if (!c.label.empty()) expected += TextWidthInStyle(Text(c.label), Viewable_TextStyle(holder, kLabelPart));
+    for (const std::u16string& e : c.entries) expected = std::max(expected, TextWidthInStyle(Text(e), iBook12));
+    ObjectMethod(view.Value(), operation_AdjustSize);
+    ASSERT_EQ(ObjectMethod(view.Value(), operation_ArrowState), 0u) << "two rows fit: no arrows";
+    Box content{};
+    ObjectMethod(view.Value(), operation_ContentBox, Arguments(HostWord(&content)));
+    EXPECT_EQ(content.right - content.left, expected + 3072);
+    EXPECT_EQ(content.bottom - content.top, int32_t(c.entries.size()) * int32_t(ObjectMethod(view.Value(), operation_RowHeight, Arguments(1u))));
+    Viewable_Unlink(view);
+    Viewable_Unlink(holder);
+  }
+}
+
+// Editing a name needs a shown selection: without one the list honks.
+TEST_F(LinkedImageListViewTest, EditingANameWithoutASelectionHonks) {
+  const CountedHonks honks;
+  const RAMReference view = NewListView(kSelectMode);
+  ObjectMethod(view.Value(), operation_EditName);
+  EXPECT_EQ(gHonks, 1u);
+  Viewable_Unlink(view);
+}
+
+uint32_t gGadgetActions = 0;
+
+// A touched gadget in the list runs its action and goes nowhere.
+TEST_F(LinkedImageListViewTest, ATouchedGadgetRunsItsAction) {
+  const CodeWord action = NativeCodeTable::RoutineNames().at("Gadget_Action");
+  const NativeRoutine saved = NativeCodeTable::Routine(action);
+  NativeCodeTable::RegisterSystemRoutine(action, nullptr);
+  NativeCodeTable::RegisterSystemRoutine(action, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    ++gGadgetActions;
+    return 0;
+  });
+  const NewViewableParameters parameters{0, {0, 0}};
+  const RAMReference gadget = Object_NewTransient(kGadgetClass, HostWord(&parameters));
+  Object_SetName(gadget, Text(u"A gadget"));
+  const RAMReference gadgets = ObjectList_NewList();
+  ObjectMethod(gadgets.Value(), operation_AddLast, Arguments(gadget.Value()));
+  const RAMReference view = NewListView(0);
+  ObjectMethod(view.Value(), operation_SetList, Arguments(gadgets.Value()));
+  Box row{};
+  ASSERT_TRUE(GridView_RowBounds(view, 1, &row, false));
+  gGadgetActions = 0;
+  Viewable_TapHere(view, {row.left + Px(10), (row.top + row.bottom) / 2}, false);
+  EXPECT_EQ(gGadgetActions, 1u);
+  EXPECT_EQ(uint32_t(ObjectMethod(view.Value(), operation_SelectedRow)), 0u) << "without selectMode nothing stays selected";
+  NativeCodeTable::RegisterSystemRoutine(action, nullptr);
+  NativeCodeTable::RegisterSystemRoutine(action, saved);
   Viewable_Unlink(view);
 }
 

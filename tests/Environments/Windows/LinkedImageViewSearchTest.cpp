@@ -6,7 +6,9 @@
 // view, with a clock's and a shape's own controls after the view's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BootedScenes.h"
@@ -300,6 +302,67 @@ TEST_F(LinkedImageViewSearchTest, AClockAndAShapeAddTheirOwnTinkerControls) {
 
   for (const RAMReference view : {clockWindow, shapeWindow, clock, shape, other}) Viewable_Unlink(view);
   for (size_t i = 0; i < std::size(prototypes); ++i) *prototypes[i] = saved[i];
+}
+
+// The image's own prototypes: a plain view's window holds the bytes meter
+// and its five switches, each bound to the view at a place of its own; a
+// clock adds the second hand's switch, a shape the coupon of its figure.
+TEST_F(LinkedImageViewSearchTest, TheImagesPrototypesFillATinkerWindowEachAtItsOwnPlace) {
+  for (const RAMReference prototype : {iTinkerBytesMeter, iTinkerCanMoveSwitch, iTinkerCanCopySwitch,
+                                       iTinkerCanStretchSwitch, iTinkerShowLabelSwitch, iTinkerBorderLabelSwitch,
+                                       iTinkerHasSecondHandSwitch, iTinkerTextStyleCoupon, iTinkerShapeCoupon})
+    ASSERT_TRUE(Object_HasObject(prototype.Value()));
+  const auto origins = [](RAMReference window) {
+    std::vector<std::pair<int32_t, int32_t>> at;
+    for (uint32_t i = 1; i <= Viewable_Count(window); ++i) {
+      Dot origin{};
+      ObjectMethod(Viewable_At(window, i).Value(), operation_RelativeOrigin, Arguments(HostWord(&origin)));
+      at.emplace_back(origin.h, origin.v);
+    }
+    return at;
+  };
+  const auto distinct = [](std::vector<std::pair<int32_t, int32_t>> at) {
+    std::sort(at.begin(), at.end());
+    return std::adjacent_find(at.begin(), at.end()) == at.end();
+  };
+
+  const RAMReference view = NewView(iScreen);
+  ObjectMethod(view.Value(), operation_Tinker);
+  const RAMReference window = Viewable_TinkerWindowOf(view);
+  ASSERT_FALSE(window.IsNil());
+  EXPECT_EQ(Controls(window), (std::vector<uint32_t>{kBytesAttribute, kCanMoveAttribute, kCanCopyAttribute,
+                                                     kCanStretchAttribute, kShowLabelAttribute, kBorderLabelAttribute}));
+  for (uint32_t i = 1; i <= Viewable_Count(window); ++i) {
+    const RAMReference control = Viewable_At(window, i);
+    EXPECT_EQ(Object_DirectID(RAMReference(uint32_t(ObjectMethod(control.Value(), operation_Target)))), view) << i;
+    for (const RAMReference prototype : {iTinkerBytesMeter, iTinkerCanMoveSwitch, iTinkerCanCopySwitch})
+      EXPECT_NE(Object_DirectID(control), Object_DirectID(prototype)) << "a copy, not the prototype";
+  }
+  EXPECT_TRUE(distinct(origins(window)));
+
+  const NewStampParameters clockAt{0, iScreen.Value(), {0, 0}};
+  const RAMReference clock = Object_NewTransient(kEditableClockClass, HostWord(&clockAt));
+  ObjectMethod(clock.Value(), operation_Tinker);
+  const RAMReference clockWindow = Viewable_TinkerWindowOf(clock);
+  ASSERT_FALSE(clockWindow.IsNil());
+  const std::vector<uint32_t> clockControls = Controls(clockWindow);
+  ASSERT_FALSE(clockControls.empty());
+  EXPECT_EQ(clockControls.back(), uint32_t(operation_HasSecondHand.Value()));
+  EXPECT_TRUE(distinct(origins(clockWindow)));
+
+  const NewViewableParameters onScreen{iScreen.Value(), {0, 0}};
+  const NewHasLineStyleAttributeParameters shapeParameters{0, HostWord(&onScreen)};
+  const RAMReference shape = Object_NewTransient(kShapeClass, HostWord(&shapeParameters));
+  ObjectMethod(shape.Value(), operation_Tinker);
+  const RAMReference shapeWindow = Viewable_TinkerWindowOf(shape);
+  ASSERT_FALSE(shapeWindow.IsNil());
+  ASSERT_GT(Viewable_Count(shapeWindow), 0u);
+  const RAMReference coupon = Viewable_At(shapeWindow, Viewable_Count(shapeWindow));
+  EXPECT_TRUE(Object_Implements(coupon, kShapeCouponClass));
+  EXPECT_NE(Object_DirectID(coupon), Object_DirectID(iTinkerShapeCoupon)) << "a copy, not the prototype";
+  EXPECT_TRUE(distinct(origins(shapeWindow)));
+
+  for (const RAMReference v : {window, clockWindow, shapeWindow, view, clock, shape}) Viewable_Unlink(v);
 }
 
 // A view chosen among the search's results takes the user to it: to the

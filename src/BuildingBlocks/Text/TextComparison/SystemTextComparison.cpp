@@ -469,6 +469,15 @@ RAMReference SystemTextComparison_InitialAsIndexText(RAMReference self, RAMRefer
   return SystemTextComparison_SortValueToText(self, SystemTextComparison_InitialSortValue(self, text));
 }
 
+char16_t SystemTextComparison_InitialIndexCharacter(RAMReference self, RAMReference text) {
+  const uint32_t value = SystemTextComparison_InitialSortValue(self, text);
+  if (value == 0) return 0;
+  const RAMReference lines = ReferenceField(self, kSortValueToTextTable);
+  if (lines.IsNil()) return 0;
+  const TextRange line = LineToTextRange(lines, value, false);
+  return line.length == 0 ? 0 : CharacterAfter(lines, line.start);
+}
+
 uint32_t SystemTextComparison_ContactListIndex(RAMReference self, RAMReference text) {
   uint32_t value = SystemTextComparison_InitialSortValue(self, text);
   return ByteInExtraDataAt(ReferenceField(self, kSortValueToAddressIndexTable), value,

@@ -46,6 +46,9 @@ RAMReference SystemTextComparison_MakeComparableBySortOrder(RAMReference self, R
 uint32_t SystemTextComparison_InitialSortValue(RAMReference self, RAMReference text);
 RAMReference SystemTextComparison_SortValueToText(RAMReference self, uint32_t value);
 RAMReference SystemTextComparison_InitialAsIndexText(RAMReference self, RAMReference text);
+// The first character of the text InitialAsIndexText answers, without
+// making that text; 0 when it would have none (or be nil).
+char16_t SystemTextComparison_InitialIndexCharacter(RAMReference self, RAMReference text);
 uint32_t SystemTextComparison_ContactListIndex(RAMReference self, RAMReference text);
 RAMReference SystemTextComparison_ContactListTitle(RAMReference self, uint32_t index);
 void SystemTextComparison_InstallInto(RAMReference self, RAMReference target);
