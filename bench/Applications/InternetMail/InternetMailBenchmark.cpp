@@ -22,6 +22,7 @@
 #include "Underpinnings/Kernel/StreamServices.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 
 namespace {
@@ -94,37 +95,37 @@ size_t ReadAll(RAMReference reader) {
   return total;
 }
 
+constexpr size_t kImageResponseBytes = 1 << 20;
+
 void BM_ImagePOPMessageStreamBesideAStreamReader(benchmark::State& state) {
   if (!bench::BootLinkedImageOnce().empty()) {
     state.SkipWithError(bench::BootLinkedImageOnce().c_str());
     return;
   }
-  const std::string stuffed = StuffedResponse(MailText(1 << 20));
+  const std::string stuffed = StuffedResponse(MailText(kImageResponseBytes));
   const RAMReference memory = Object_NewTransient(kMemoryStreamClass, 0);
   MemoryStream_Open(memory, 0, true);
   MemoryStream_Write(memory, reinterpret_cast<const uint8_t*>(stuffed.data()), uint32_t(stuffed.size()));
-  RAMReference lineReader, stream;
-  const auto drop = [](RAMReference& object) {
-    if (!object.IsNil()) Object_Destroy(object);
-    object = RAMReference();
-  };
-  // Fresh readers over the rewound bytes before each side.
+  // The readers are made once and opened again over the rewound bytes
+  // before each side: opening keeps a reader's buffer, so the rounds
+  // allocate nothing.
+  const RAMReference lineReader = Object_NewTransient(kStreamReaderClass, 0);
+  Reader_OpenReader(lineReader);
+  ObjectMethod(lineReader.Value(), kStreamSetTargetOperation, Arguments(memory.Value()));
+  const RAMReference stream = Object_NewTransient(kPOPMessageStreamClass, 0);
+  Reader_OpenReader(stream);
+  ObjectMethod(stream.Value(), kStreamSetTargetOperation, Arguments(lineReader.Value()));
   const auto setUp = [&] {
-    drop(stream);
-    drop(lineReader);
     MemoryStream_Open(memory, 0, false);
-    lineReader = Object_NewTransient(kStreamReaderClass, 0);
     Reader_OpenReader(lineReader);
-    ObjectMethod(lineReader.Value(), kStreamSetTargetOperation, Arguments(memory.Value()));
-    stream = Object_NewTransient(kPOPMessageStreamClass, 0);
     Reader_OpenReader(stream);
-    ObjectMethod(stream.Value(), kStreamSetTargetOperation, Arguments(lineReader.Value()));
+    WriteWordField(stream, pop_message_stream_fields::kScannerState, internet_mail::kPOPLineStart);
   };
   bench::SideBySideWithSetUp(
       state, 1, 2, setUp, [&] { benchmark::DoNotOptimize(ReadAll(lineReader)); },
       [&] { benchmark::DoNotOptimize(ReadAll(stream)); });
-  drop(stream);
-  drop(lineReader);
+  Object_Destroy(stream);
+  Object_Destroy(lineReader);
   Object_Destroy(memory);
 }
 
