@@ -106,6 +106,25 @@ TEST_F(LinkedImageSummaryTest, AnItemKeepsItsNumbersAndMarksInItsFieldsAndItsStr
   EXPECT_EQ(TextOf(Send(item, operation_UniquePOPID)), "UID-7");
 }
 
+// The item's fixed part as the image lays it out, byte by byte: the date,
+// the time and the size as big-endian words, the number a halfword, then the
+// read, collect and delete bits from the top of one byte.
+TEST_F(LinkedImageSummaryTest, AnItemsFieldsLieWhereTheTableOfItsFieldsPutsThem) {
+  const RAMReference item = Object_NewTransient(kSummaryListItemClass, 0);
+  Send(item, operation_SetItemDate, 0x01020304);
+  Send(item, operation_SetItemTime, 0x05060708);
+  Send(item, operation_SetItemSize, 0x090A0B0C);
+  Send(item, operation_SetItemNumber, 0x0D0E);
+  Send(item, operation_SetWasRead, 1);
+  Send(item, operation_SetShouldDelete, 1);
+  const uint8_t expected[15] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
+                                0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0xA0};
+  for (uint32_t i = 0; i < sizeof expected; ++i) EXPECT_EQ(ReadByteField(item, i), expected[i]) << "byte " << i;
+  Send(item, operation_SetShouldDelete, 0);
+  Send(item, operation_SetShouldCollect, 1);
+  EXPECT_EQ(ReadByteField(item, 14), 0xC0u);
+}
+
 TEST_F(LinkedImageSummaryTest, ASummaryCountsItsMarkedItemsAndNamesItsSecondarySortKeys) {
   const RAMReference summary = Object_NewTransient(kSummaryListClass, 0);
   ASSERT_TRUE(Object_Implements(summary, kObjectListClass));
