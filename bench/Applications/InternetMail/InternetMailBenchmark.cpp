@@ -1,8 +1,10 @@
 // A megabyte of mail (lines of 20 to 90 characters, one in sixteen starting
-// with a dot) read through POPMessageStream beside the same bytes read
-// through a plain reader's 240-byte windows (goal: ratio below 2), and
-// written through the SMTP ticket's Write beside a plain Write of the same
-// chunks (goal: below 1.5).
+// with a dot) read through the booted image's POPMessageStream over a line
+// reader beside the same bytes read through the line reader alone (goal:
+// ratio below 2); through the host-side stream beside a plain read of its
+// 240-byte windows (no goal: the floor the scanning costs against a copy);
+// and written through the SMTP ticket's Write beside a plain Write of the
+// same chunks (goal: below 1.5).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +15,15 @@
 #include "Applications/InternetMail/SMTPTransferTicket.h"
 #include "Common/BenchmarkMain.h"
 #include "Common/SideBySide.h"
+#include "Communications/Streams/MemoryStream.h"
+#include "Communications/Streams/Reader.h"
+#include "Communications/Streams/StreamReader.h"
+#include "Environments/Windows/BootedImage.h"
+#include "Underpinnings/Kernel/StreamServices.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 
 namespace {
 
@@ -64,18 +75,66 @@ struct NoDisplay : TransferDisplay {
   void AnnounceInfo(const std::string&) override {}
 };
 
-void BM_POPMessageStreamBesideAPlainReader(benchmark::State& state) {
-  const std::string body = MailText(1 << 20);
+// The body as a server sends it: dot-stuffed, with the terminating line.
+std::string StuffedResponse(const std::string& body) {
   std::string stuffed;
   for (size_t i = 0; i < body.size(); ++i) {
     if (body[i] == '.' && (i == 0 || body[i - 1] == '\n')) stuffed += '.';
     stuffed += body[i];
   }
-  stuffed += ".\r\n";
+  return stuffed + ".\r\n";
+}
+
+// Reads the reader to its end in 512-byte pieces: the bytes read.
+size_t ReadAll(RAMReference reader) {
+  uint8_t out[512];
+  size_t total = 0;
+  for (uint32_t n; (n = uint32_t(ObjectMethod(reader.Value(), kGetBytesOperation,
+                                              Arguments(HostWord(out), uint32_t(sizeof out))))) != 0;)
+    total += n;
+  return total;
+}
+
+constexpr size_t kImageResponseBytes = 1 << 20;
+
+void BM_ImagePOPMessageStreamBesideAStreamReader(benchmark::State& state) {
+  if (!bench::BootLinkedImageOnce().empty()) {
+    state.SkipWithError(bench::BootLinkedImageOnce().c_str());
+    return;
+  }
+  const std::string stuffed = StuffedResponse(MailText(kImageResponseBytes));
+  const RAMReference memory = Object_NewTransient(kMemoryStreamClass, 0);
+  MemoryStream_Open(memory, 0, true);
+  MemoryStream_Write(memory, reinterpret_cast<const uint8_t*>(stuffed.data()), uint32_t(stuffed.size()));
+  // The readers are made once and opened again over the rewound bytes
+  // before each side: opening keeps a reader's buffer, so the rounds
+  // allocate nothing.
+  const RAMReference lineReader = Object_NewTransient(kStreamReaderClass, 0);
+  Reader_OpenReader(lineReader);
+  ObjectMethod(lineReader.Value(), kStreamSetTargetOperation, Arguments(memory.Value()));
+  const RAMReference stream = Object_NewTransient(kPOPMessageStreamClass, 0);
+  Reader_OpenReader(stream);
+  ObjectMethod(stream.Value(), kStreamSetTargetOperation, Arguments(lineReader.Value()));
+  const auto setUp = [&] {
+    MemoryStream_Open(memory, 0, false);
+    Reader_OpenReader(lineReader);
+    Reader_OpenReader(stream);
+    WriteWordField(stream, pop_message_stream_fields::kScannerState, internet_mail::kPOPLineStart);
+  };
+  bench::SideBySideWithSetUp(
+      state, 1, 2, setUp, [&] { benchmark::DoNotOptimize(ReadAll(lineReader)); },
+      [&] { benchmark::DoNotOptimize(ReadAll(stream)); });
+  Object_Destroy(stream);
+  Object_Destroy(lineReader);
+  Object_Destroy(memory);
+}
+
+void BM_POPMessageStreamBesideAPlainReader(benchmark::State& state) {
+  const std::string stuffed = StuffedResponse(MailText(1 << 20));
   MemoryWire wire(stuffed);
   uint8_t out[512];
   bench::SideBySide(
-      state, 1, 2,
+      state, 1, 0,
       [&] {
         wire.Rewind();
         uint8_t window[kPOPWindowBytes];
@@ -137,6 +196,7 @@ void BM_SMTPWriteBesideAPlainWrite(benchmark::State& state) {
       });
 }
 
+BENCHMARK(BM_ImagePOPMessageStreamBesideAStreamReader);
 BENCHMARK(BM_POPMessageStreamBesideAPlainReader);
 BENCHMARK(BM_SMTPWriteBesideAPlainWrite);
 

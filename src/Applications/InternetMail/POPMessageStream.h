@@ -6,14 +6,24 @@
 // Each refill peeks at most 240 bytes, scans them through the end-of-
 // response states below and consumes exactly what it scanned, so the
 // terminator is found however the bytes are split between peeks.
+//
+// Class POPMessageStream (2489, provisional) is the same stream in the
+// image: a reader whose target is the ticket's line reader, with one field
+// after the reader's, scannerState.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "Applications/InternetMail/InternetMailTransferTicket.h"
+#include "Communications/Streams/Reader.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
+
+#define TAVEL_GENERATED_HEADER "POPMessageStream.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace internet_mail {
 
@@ -28,6 +38,11 @@ enum : uint32_t {
 };
 
 inline constexpr size_t kPOPWindowBytes = 240;
+
+// Scans peeked bytes from `state` until they are used up or the response
+// ends, appending what is data to `out` from `produced` on (room for one
+// byte more than was peeked): answers the bytes scanned.
+size_t ScanPOPResponse(uint32_t& state, const uint8_t* peek, size_t peeked, uint8_t* out, size_t& produced);
 
 class POPMessageStream {
  public:
@@ -58,3 +73,23 @@ class POPMessageStream {
 };
 
 }  // namespace internet_mail
+
+inline constexpr ClassNumber kPOPMessageStreamClass = POPMessageStream_;  // provisional
+
+namespace pop_message_stream_fields {
+inline constexpr uint32_t kScannerState = _POPMessageStream_scannerState_fixedOffset_;
+inline constexpr uint32_t kFixedWords = reader_fields::kFixedWords + 1;
+static_assert(kScannerState == 4 * reader_fields::kFixedWords);
+static_assert(_POPMessageStream_fixedOffset_ + _POPMessageStream_leafSize_ == 4 * kFixedWords);
+}  // namespace pop_message_stream_fields
+
+// The refill: the window from `position` holds the next bytes of the
+// response, peeked from the target (at most 240 at a time) and consumed
+// there as far as they were scanned. Answers kReaderFilled, or
+// kReaderEndOfData once the terminating line was seen or the target has
+// nothing more.
+uint32_t POPMessageStream_DoSeekReader(RAMReference self, uint32_t position);
+uint32_t POPMessageStream_ScannerState(RAMReference self);
+
+std::span<const SystemMethod> POPMessageStreamOperations();
+void InstallPOPMessageStreamRoutines();

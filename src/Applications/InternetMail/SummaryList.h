@@ -1,12 +1,21 @@
 // SummaryList: the mailbox summary of one POP service, its items in the
 // server's order as the last transfer left them.
+//
+// Class SummaryList (2488, provisional): the summary as an object list of
+// the image, its elements SummaryListItem objects. Fields after the list's:
+// latestUpdateDate (0x7FFFFFFF until the first refresh), latestUpdateTime,
+// sortKey (an item operation), reverseOrder, serviceChoice.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "Applications/InternetMail/SummaryListItem.h"
+
+#define TAVEL_GENERATED_HEADER "SummaryList.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace internet_mail {
 
@@ -22,3 +31,24 @@ struct SummaryList {
 };
 
 }  // namespace internet_mail
+
+inline constexpr ClassNumber kSummaryListClass = SummaryList_;  // provisional
+
+namespace summary_list_fields {
+inline constexpr uint32_t kLatestUpdateDate = _SummaryList_latestUpdateDate_fixedOffset_;
+inline constexpr uint32_t kLatestUpdateTime = _SummaryList_latestUpdateTime_fixedOffset_;
+inline constexpr uint32_t kSortKey = _SummaryList_sortKey_fixedOffset_;
+inline constexpr uint32_t kServiceChoice = _SummaryList_serviceChoice_fixedOffset_;
+}  // namespace summary_list_fields
+
+// Never refreshed, then the list's own Init.
+void SummaryList_Init(RAMReference self, ArgumentWord parameters);
+// The items for which the Boolean operation (a mark or flag of the item)
+// answers true.
+uint32_t SummaryList_CountActionType(RAMReference self, OperationNumber mark);
+// Adds the sender, subject, size, date and status keys to the list of
+// operation numbers, in that order.
+void SummaryList_SecondarySortKeys(RAMReference list);
+
+std::span<const SystemMethod> SummaryListOperations();
+void InstallSummaryListRoutines();

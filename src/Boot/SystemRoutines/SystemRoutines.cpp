@@ -8,6 +8,7 @@
 #include "Applications/Datebook/MoonPhaseList.h"
 #include "Applications/Datebook/DatebookRoutines.h"
 #include "Applications/FileCabinet/FileCabinetRoutines.h"
+#include "Applications/InternetMail/InternetMailRoutines.h"
 #include "Applications/Mail/MailRoutines.h"
 #include "Applications/NameCards/NameCardsRoutines.h"
 #include "Applications/Phone/PhoneRoutines.h"
@@ -154,6 +155,8 @@ void EnterSystemRoutines() {
   // The test site: its machine, suites, test events and host file stream.
   EnterTestSiteRoutines();
   EnterMailRoutines();
+  // The Internet mail's summaries and POP3 response stream.
+  EnterInternetMailRoutines();
   EnterNameCardsRoutines();
   InstallSerialServersRoutines();
   InstallDesktopLinkRoutines();

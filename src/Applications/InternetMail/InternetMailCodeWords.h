@@ -1,0 +1,16 @@
+// The code words of the Internet mail classes' native routines: one block
+// of the system's index space (45900 to 45999), a range per class. Their
+// routines are written in the mail framework's table form.
+#pragma once
+
+#include "Communications/MailFramework/MailFrameworkCodeWords.h"
+
+namespace internet_mail_code_words {
+using mail_code_words::InstallMethods;
+using mail_code_words::MethodEntries;
+using mail_code_words::NamedMethod;
+
+inline constexpr CodeWord kSummaryListItemFirst = SystemCode(45900);   // to 45919
+inline constexpr CodeWord kSummaryListFirst = SystemCode(45920);       // to 45939
+inline constexpr CodeWord kPOPMessageStreamFirst = SystemCode(45940);  // to 45949
+}  // namespace internet_mail_code_words

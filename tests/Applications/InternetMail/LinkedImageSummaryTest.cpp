@@ -1,0 +1,228 @@
+// The mailbox summary's items and lists and the POP3 response stream as the
+// linked image binds them: objects of the image's classes, reached through
+// dispatch, their natives entered at the boot.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../Environments/Windows/SimulatorWorld.h"
+#include "Applications/InternetMail/POPMessageStream.h"
+#include "Applications/InternetMail/SummaryList.h"
+#include "Applications/InternetMail/SummaryListItem.h"
+#include "Communications/Streams/MemoryStream.h"
+#include "Communications/Streams/Reader.h"
+#include "Communications/Streams/StreamReader.h"
+#include "Underpinnings/Kernel/OperationNumberList.h"
+#include "Underpinnings/Kernel/StreamServices.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
+#include "Underpinnings/Kernel/TextServices.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/Volumes/BringupStage.h"
+
+#include "SystemNumbers.h"
+
+namespace {
+
+std::string Narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+std::string Printable(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes) out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+  return out.size() > 60 ? out.substr(0, 60) + "..." : out;
+}
+
+class LinkedImageSummaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PowerOnSimulatedDevice();
+    ASSERT_EQ(BringupStage::SystemStage(), SystemBringupStage::kFull);
+  }
+  SimulatorWorld world;
+
+  static uint32_t Send(RAMReference object, OperationNumber operation, ArgumentWord a = 0) {
+    return uint32_t(ObjectMethod(object.Value(), operation, Arguments(a)));
+  }
+  static RAMReference Text(const char* characters) {
+    const std::string narrow(characters);
+    return NewTextOfCharacters(std::u16string(narrow.begin(), narrow.end()));
+  }
+  static std::string TextOf(uint32_t text) { return text == 0 ? "(nil)" : Narrow(TextCharacters(RAMReference(text))); }
+};
+
+TEST_F(LinkedImageSummaryTest, AnItemKeepsItsNumbersAndMarksInItsFieldsAndItsStringsOnTheirLines) {
+  const RAMReference item = Object_NewTransient(kSummaryListItemClass, 0);
+  ASSERT_TRUE(Object_Implements(item, kTextClass));
+  // A new item has no date, no time and no number in this connection.
+  EXPECT_EQ(Send(item, operation_ItemDate), 0x7FFFFFFFu);
+  EXPECT_EQ(Send(item, operation_ItemTime), 0xFFFFFFFFu);
+  EXPECT_EQ(Send(item, operation_ItemNumber), 0u);
+  EXPECT_EQ(Send(item, operation_UniquePOPID), 0u);
+
+  Send(item, operation_SetItemSize, 123456);
+  Send(item, operation_SetItemDate, 36500);
+  Send(item, operation_SetItemTime, 754);
+  Send(item, operation_SetItemNumber, 65535);
+  EXPECT_EQ(Send(item, operation_ItemSize), 123456u);
+  EXPECT_EQ(Send(item, operation_ItemDate), 36500u);
+  EXPECT_EQ(Send(item, operation_ItemTime), 754u);
+  EXPECT_EQ(Send(item, operation_ItemNumber) & 0xFFFF, 65535u);
+
+  // The three marks are three bits of one byte: each is set and read
+  // alone.
+  const OperationNumber getters[] = {operation_WasRead, operation_ShouldCollect, operation_ShouldDelete};
+  const OperationNumber setters[] = {operation_SetWasRead, operation_SetShouldCollect, operation_SetShouldDelete};
+  for (int set = 0; set < 3; ++set) {
+    for (int i = 0; i < 3; ++i) Send(item, setters[i], i == set);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Send(item, getters[i]) & 0xFF, i == set ? 1u : 0u) << set << " " << i;
+  }
+  EXPECT_EQ(Send(item, operation_ItemSize), 123456u);
+
+  // The strings go on lines 1, 2, 4, 6 and 7 of the item's own text,
+  // whatever order they are set in.
+  Send(item, operation_SetItemSenderAddress, Text("ann@mail.test").Value());
+  Send(item, operation_SetItemSubject, Text("Lunch").Value());
+  Send(item, operation_SetUniqueMessageID, Text("<1@mail.test>").Value());
+  Send(item, operation_SetUniquePOPID, Text("UID-7").Value());
+  Send(item, operation_SetItemSender, Text("Ann Smith").Value());
+  EXPECT_EQ(Narrow(TextCharacters(item)), "<1@mail.test>\nAnn Smith\n\nLunch\n\nUID-7\nann@mail.test");
+  EXPECT_EQ(TextOf(Send(item, operation_ItemSender)), "Ann Smith");
+  EXPECT_EQ(TextOf(Send(item, operation_ItemSubject)), "Lunch");
+  EXPECT_EQ(TextOf(Send(item, operation_UniqueMessageID)), "<1@mail.test>");
+  EXPECT_EQ(TextOf(Send(item, operation_UniquePOPID)), "UID-7");
+  EXPECT_EQ(TextOf(Send(item, operation_ItemSenderAddress)), "ann@mail.test");
+
+  // A subject with a line feed stays on its line (it would otherwise push
+  // the identifier and the address down a line); an empty one clears it.
+  Send(item, operation_SetItemSubject, Text("two\nlines").Value());
+  EXPECT_EQ(TextOf(Send(item, operation_ItemSubject)), "two lines");
+  EXPECT_EQ(TextOf(Send(item, operation_UniquePOPID)), "UID-7");
+  EXPECT_EQ(TextOf(Send(item, operation_ItemSenderAddress)), "ann@mail.test");
+  Send(item, operation_SetItemSubject, 0);
+  EXPECT_EQ(Send(item, operation_ItemSubject), 0u);
+  EXPECT_EQ(TextOf(Send(item, operation_UniquePOPID)), "UID-7");
+}
+
+// The item's fixed part as the image lays it out, byte by byte: the date,
+// the time and the size as big-endian words, the number a halfword, then the
+// read, collect and delete bits from the top of one byte.
+TEST_F(LinkedImageSummaryTest, AnItemsFieldsLieWhereTheTableOfItsFieldsPutsThem) {
+  const RAMReference item = Object_NewTransient(kSummaryListItemClass, 0);
+  Send(item, operation_SetItemDate, 0x01020304);
+  Send(item, operation_SetItemTime, 0x05060708);
+  Send(item, operation_SetItemSize, 0x090A0B0C);
+  Send(item, operation_SetItemNumber, 0x0D0E);
+  Send(item, operation_SetWasRead, 1);
+  Send(item, operation_SetShouldDelete, 1);
+  const uint8_t expected[15] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
+                                0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0xA0};
+  for (uint32_t i = 0; i < sizeof expected; ++i) EXPECT_EQ(ReadByteField(item, i), expected[i]) << "byte " << i;
+  Send(item, operation_SetShouldDelete, 0);
+  Send(item, operation_SetShouldCollect, 1);
+  EXPECT_EQ(ReadByteField(item, 14), 0xC0u);
+}
+
+TEST_F(LinkedImageSummaryTest, ASummaryCountsItsMarkedItemsAndNamesItsSecondarySortKeys) {
+  const RAMReference summary = Object_NewTransient(kSummaryListClass, 0);
+  ASSERT_TRUE(Object_Implements(summary, kObjectListClass));
+  EXPECT_EQ(Send(summary, operation_LatestUpdateDate), 0x7FFFFFFFu);
+  Send(summary, operation_SetLatestUpdateDate, 36600);
+  Send(summary, operation_SetLatestUpdateTime, 600);
+  EXPECT_EQ(Send(summary, operation_LatestUpdateDate), 36600u);
+  EXPECT_EQ(Send(summary, operation_LatestUpdateTime), 600u);
+  Send(summary, operation_SetSortKey, operation_ItemDate.Value());
+  Send(summary, operation_SetReverseOrder, 1);
+  EXPECT_EQ(Send(summary, operation_SortKey), operation_ItemDate.Value());
+  EXPECT_EQ(Send(summary, operation_ReverseOrder) & 0xFF, 1u);
+  EXPECT_EQ(Send(summary, operation_CountActionType, operation_ShouldCollect.Value()), 0u);
+
+  const struct {
+    bool read, collect, remove;
+  } marks[] = {{true, false, false}, {false, true, true}, {false, true, false}, {true, true, false}};
+  for (const auto& m : marks) {
+    const RAMReference item = Object_NewTransient(kSummaryListItemClass, 0);
+    Send(item, operation_SetWasRead, m.read);
+    Send(item, operation_SetShouldCollect, m.collect);
+    Send(item, operation_SetShouldDelete, m.remove);
+    Send(summary, operation_AddTo, item.Value());
+  }
+  EXPECT_EQ(Send(summary, operation_Count), 4u);
+  EXPECT_EQ(Send(summary, operation_CountActionType, operation_ShouldCollect.Value()), 3u);
+  EXPECT_EQ(Send(summary, operation_CountActionType, operation_ShouldDelete.Value()), 1u);
+  EXPECT_EQ(Send(summary, operation_CountActionType, operation_WasRead.Value()), 2u);
+
+  const RAMReference keys = Object_NewTransient(kOperationNumberListClass, 0);
+  Send(summary, operation_SecondarySortKeys, keys.Value());
+  std::vector<uint32_t> got;
+  const uint32_t count = Send(keys, operation_Count);
+  for (uint32_t i = 1; i <= count; ++i) got.push_back(Send(keys, operation_OperationNumberAt, i) & 0xFFFF);
+  const std::vector<uint32_t> expected = {operation_ItemSender.Value(), operation_ItemSubject.Value(),
+                                          operation_ItemSize.Value(), operation_ItemDate.Value(),
+                                          operation_TinyImage.Value()};
+  EXPECT_EQ(got, expected);
+}
+
+// A response read through the image's stream over a line reader of a
+// memory stream: the body the stream gives and the bytes the line reader
+// still holds after it.
+struct ReadResponse {
+  std::string body, rest;
+  uint32_t state = 0;
+};
+ReadResponse ReadThroughImage(const std::string& wire, uint32_t readSize) {
+  const RAMReference memory = Object_NewTransient(kMemoryStreamClass, 0);
+  MemoryStream_Open(memory, 0, true);
+  MemoryStream_Write(memory, reinterpret_cast<const uint8_t*>(wire.data()), uint32_t(wire.size()));
+  MemoryStream_Open(memory, 0, false);
+  const RAMReference lineReader = Object_NewTransient(kStreamReaderClass, 0);
+  Reader_OpenReader(lineReader);
+  ObjectMethod(lineReader.Value(), kStreamSetTargetOperation, Arguments(memory.Value()));
+  const RAMReference stream = Object_NewTransient(kPOPMessageStreamClass, 0);
+  Reader_OpenReader(stream);
+  ObjectMethod(stream.Value(), kStreamSetTargetOperation, Arguments(lineReader.Value()));
+  ReadResponse read;
+  std::vector<uint8_t> piece(readSize);
+  for (uint32_t n; (n = uint32_t(ObjectMethod(stream.Value(), kGetBytesOperation,
+                                              Arguments(HostWord(piece.data()), readSize)))) != 0;)
+    read.body.append(piece.begin(), piece.begin() + n);
+  read.state = POPMessageStream_ScannerState(stream);
+  uint8_t byte;
+  while (Reader_GetBytes(lineReader, &byte, 1) == 1) read.rest.push_back(char(byte));
+  return read;
+}
+
+TEST_F(LinkedImageSummaryTest, TheResponseStreamUndoesDotStuffingAndEndsAtTheDotLineWithoutReadingPastIt) {
+  const std::string pad(236, 'p');
+  struct Case {
+    std::string wire, body, rest;
+  };
+  std::vector<Case> cases = {
+      {"a\r\n..b\r\n.\r\n+OK next\r\n", "a\r\n.b\r\n", "+OK next\r\n"},
+      {".\r\nafter", "", "after"},
+      {"..\r\n.\r\n", ".\r\n", ""},
+      {"x.y\r\n.z\r\n.\r\n", "x.y\r\nz\r\n", ""},
+      {"a\r\n.\rb\r\n.\r\n", "a\r\n\rb\r\n", ""},
+      {"a\r\n\r\n.\r\n", "a\r\n\r\n", ""},
+      // The connection ended without the terminating line.
+      {"cut\r\n", "cut\r\n", ""},
+  };
+  // The terminator split between two fills of the line reader, at every
+  // place.
+  for (size_t extra = 0; extra < 8; ++extra) {
+    const std::string line = pad + std::string(extra, 'q') + "\r\n";
+    cases.push_back({line + ".\r\nrest", line, "rest"});
+  }
+  for (const Case& c : cases) {
+    for (uint32_t readSize : {512u, 1u}) {
+      const ReadResponse read = ReadThroughImage(c.wire, readSize);
+      EXPECT_EQ(read.body, c.body) << Printable(c.wire) << " in reads of " << readSize;
+      EXPECT_EQ(read.rest, c.rest) << Printable(c.wire);
+    }
+  }
+  EXPECT_EQ(ReadThroughImage("a\r\n.\r\n", 512).state, uint32_t(internet_mail::kPOPResponseEnded));
+}
+
+}  // namespace
