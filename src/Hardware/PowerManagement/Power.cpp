@@ -185,6 +185,11 @@ OperationNumber PowerEventOperation(PowerEvent event) {
     case PowerEvent::kUnitPowerUp: return e::kPoweringUp;
     case PowerEvent::kUnitPowerLow: return e::kMainBatteryIsLow;
     case PowerEvent::kUnitPowerGood: return e::kMainBatteryIsGood;
+    case PowerEvent::kACAdapterRemoved: return e::kACAdapterRemoved;
+    case PowerEvent::kACAdapterInserted: return e::kACAdapterInserted;
+    case PowerEvent::kBatteryCoverRemoved: return e::kBatteryCoverRemoved;
+    case PowerEvent::kBatteryCoverInstalled: return e::kBatteryCoverInstalled;
+    case PowerEvent::kBatteryLevelChanged: return e::kBatteryLevelChanged;
     default: return OperationNumber{};
   }
 }
@@ -270,7 +275,7 @@ void Power_ResetSleepAlarm(RAMReference self) {
 }
 
 void Power_AdvanceSleepState() {
-  SetShutdownReason(kSleepTimerShutdown);
+  SetShutdownReason(kSleepShutdown);
   if (Object_HasObject(iPower.Value())) Power_TryToSleep(iPower, false);
 }
 

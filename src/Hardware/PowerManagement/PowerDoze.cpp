@@ -33,7 +33,7 @@ DozeOutcome TryToDoze(RAMReference self) {
   RestoreMode(mode);
   // Something asked for sleep while the processor dozed.
   if (PowerStandIn::SleepState() == 2) {
-    SetShutdownReason(kSleepTimerShutdown);
+    SetShutdownReason(kSleepShutdown);
     Power_TryToSleep(self, false);
   } else {
     PowerStandIn::SetSleepState(0);

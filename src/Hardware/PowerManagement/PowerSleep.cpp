@@ -95,7 +95,7 @@ HostSleep gHostSleep = nullptr;
 void SetHostSleep(HostSleep sleep) { gHostSleep = sleep; }
 
 void Power_TryToSleep(RAMReference self, bool userRequested) {
-  if (userRequested) SetShutdownReason(kUserSleepShutdown);
+  if (userRequested) SetShutdownReason(kPowerOffShutdown);
   if (gHostSleep != nullptr) {
     gHostSleep(userRequested);
     return;
@@ -228,7 +228,7 @@ void Power_RestartAndThenPowerDown() {
   if (Object_HasObject(iSystem.Value())) Intrinsic(kDriveBusyCursorIntrinsic);
   CommitAllChangesOfTheSystem();
   if (Object_HasObject(iSystem.Value())) ClassMethod(kSystemClass, kScheduledShutdownClassOperation);
-  SetShutdownReason(kRestartPowerDownShutdown);
+  SetShutdownReason(kPowerOff2Shutdown);
   WellKnownReset(kResetClearingEnteredBoot);
 }
 
@@ -258,8 +258,8 @@ namespace {
 // off and the supply told to shut down, which does not return.
 void GoToSleep(RAMReference self, bool canPreserve) {
   const uint32_t reason = TheVault().ShutdownReason();
-  if (reason != kUserSleepShutdown && reason != kBatteryOutShutdown && reason != kEmergencyShutdown)
-    SetShutdownReason(kSleepTimerShutdown);
+  if (reason != kPowerOffShutdown && reason != kBatteryOutShutdown && reason != kEmergencyShutdown)
+    SetShutdownReason(kSleepShutdown);
   SendIfThere(iSystem, kSetShuttingDownOperation, 1u);
   PowerStandIn::SetPoweringDown(true);
   Power_SetDeviceWakeUp(self);

@@ -751,10 +751,53 @@ TEST_F(PowerBatteryTest, ABackupBatteryPutInIsMeasuredAtOnceAndTheMainOnACIsQuie
   gMain = ScriptedBattery{.level = 3 * kPercent};
   gAdapter = true;
   gAnnouncements.clear();
+  PowerStandIn::SetPostResetFlag(true);
+  WriteWordField(iPower, f::kLastActivityTime, 0);
+  Advance(10);
   Call(iPower, op::kACAdapterChanged, 1);
   EXPECT_EQ(gAnnouncements, (std::vector<std::string>{"-NoMainBattery"})) << "on AC the main battery's is taken back";
+  EXPECT_EQ(ReadWordField(iPower, f::kLastActivityTime), Now()) << "the adapter's change postpones the power manager's sleep";
   EXPECT_EQ(gMain.resets, 1u);
   EXPECT_EQ(Call(iPower, op::kLowPowerMode) & 0xFF, 0u);
+}
+
+// Each measured level reaches the power-event clients through the mixin's
+// own operation; a battery that is not there, or a watch switched off,
+// sends nothing.
+TEST_F(PowerBatteryTest, AMeasuredLevelIsSentToEveryClientAsBatteryLevelChanged) {
+  static uint32_t levelEvents;
+  levelEvents = 0;
+  constexpr CodeWord kLevelChangedCode = SystemCode(46100);
+  NativeCodeTable::RegisterSystemRoutine(kLevelChangedCode, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    ++levelEvents;
+    return 0;
+  });
+  world.classes.DefineClass(kClientClass,
+                            {.precedence = {1974, 594, 593, 1},
+                             .operations = Sorted({NativeEntry(power_event_operations::kBatteryLevelChanged.Value(),
+                                                               kLevelChangedCode)}),
+                             .mixinOffsets = {{kUsesExtraPowerClass, 0}, {kCanPreventSleepClass, 4}}});
+  const RAMReference client = NewClient();
+  Call(iPower, op::kRegisterForPowerEvents, client.Value(), 1);
+  struct Case {
+    const char* what;
+    int32_t type;
+    bool monitoring;
+    uint32_t events;
+  };
+  const Case cases[] = {
+      {"a battery measured", 1, true, 1},
+      {"no battery in: no level", -1, true, 0},
+      {"the watch off", 1, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gMain = ScriptedBattery{.type = c.type, .nextType = c.type, .level = 50 * kPercent};
+    Call(iPower, op::kSetBatteryMonitorEnable, c.monitoring ? 1 : 0);
+    levelEvents = 0;
+    Update(iMainBatteryServer);
+    EXPECT_EQ(levelEvents, c.events);
+  }
 }
 
 TEST_F(PowerBatteryTest, TheCoverOffTakesBothBackAndSaysSoAndTheCoverBackMeasuresBoth) {
@@ -992,12 +1035,12 @@ TEST_F(PowerTest, PostponingSleepArmsTheSleepTimerUnlessSleepIsOffOrDockedAndIts
   TheVault().SetShutdownReason(0);
   Board::AdvanceClock(uint64_t(60000) * 4096 / 125 + 64);
   FireTimers();
-  EXPECT_EQ(TheVault().ShutdownReason(), kSleepTimerShutdown);
+  EXPECT_EQ(TheVault().ShutdownReason(), kSleepShutdown);
   EXPECT_TRUE(QueuedTimerElement(sleepTimer).IsNil());
   // The attempt runs soon: with a collection due (no interval set) it
   // collects and then restarts to power down.
   EXPECT_THROW(Semaphore_CheckPendingRun(false), Board::WarmReset);
-  EXPECT_EQ(TheVault().ShutdownReason(), kRestartPowerDownShutdown);
+  EXPECT_EQ(TheVault().ShutdownReason(), kPowerOff2Shutdown);
   timerGlobals = Address();  // the queue lived in this world's heap
   PowerStandIn::Reset();
 }
@@ -1171,11 +1214,11 @@ class PowerSleepTest : public PowerWakeUpTest {
 
 TEST_F(PowerSleepTest, TheUsersRequestRecordsPOFFAndSleepsAndTheWakeUpPowersUpOnce) {
   Power_TryToSleep(iPower, true);
-  EXPECT_EQ(TheVault().ShutdownReason(), kUserSleepShutdown);
+  EXPECT_EQ(TheVault().ShutdownReason(), kPowerOffShutdown);
   EXPECT_EQ(gSleep.shutdowns, 0u) << "the attempt runs soon, not inside the request";
   RunTheQueue();
   EXPECT_EQ(gSleep.shutdowns, 1u);
-  EXPECT_EQ(TheVault().ShutdownReason(), kUserSleepShutdown) << "the user's reason is kept";
+  EXPECT_EQ(TheVault().ShutdownReason(), kPowerOffShutdown) << "the user's reason is kept";
   EXPECT_EQ(gSleep.poweringDowns, 1u);
   EXPECT_EQ(gSleep.poweringUps, 1u) << "woken by the power button: powered up exactly once";
   EXPECT_GE(gSleep.commits, 2u) << "everything committed before sleeping";
@@ -1209,7 +1252,7 @@ TEST_F(PowerSleepTest, AWakeUpOnlyForASourceThatSleepsAgainSleepsAgainWithoutPow
   EXPECT_EQ(gWakeUps, 1u);
   EXPECT_EQ(gSleep.poweringUps, 1u) << "only the real wake-up powers up";
   EXPECT_EQ(gSleep.poweringDowns, 2u) << "each sleep is announced";
-  EXPECT_EQ(TheVault().ShutdownReason(), kSleepTimerShutdown) << "no other reason set: 'SLEE'";
+  EXPECT_EQ(TheVault().ShutdownReason(), kSleepShutdown) << "no other reason set: 'SLEE'";
 }
 
 TEST_F(PowerSleepTest, TheScavengingIsEndedByThePowerButtonAndAbandonedForOtherActivity) {
@@ -1252,7 +1295,7 @@ TEST_F(PowerSleepTest, TheScavengingIsEndedByThePowerButtonAndAbandonedForOtherA
     EXPECT_EQ(gSleep.shutdowns != 0, c.sleeps);
     EXPECT_EQ(restarted, c.restarts);
     if (c.restarts) {
-      EXPECT_EQ(TheVault().ShutdownReason(), kRestartPowerDownShutdown);
+      EXPECT_EQ(TheVault().ShutdownReason(), kPowerOff2Shutdown);
       EXPECT_EQ(gBusyCursorDrives, 1u) << "the busy cursor while everything is committed";
     }
     EXPECT_EQ(ReadWordField(iPower, f::kLastActivityTime) == Now(), c.postponed || c.sleeps);
@@ -1368,7 +1411,7 @@ TEST_F(PowerSleepTest, TheProcessorDozesOnlyWhenAllowedIdleAndWithNothingMadeRun
     const std::vector<uint32_t> dozeWrites = {0x20000001, 0x20000011};
     EXPECT_EQ(powerWrites, c.dozed ? dozeWrites : std::vector<uint32_t>())
         << "bit 4 cleared, then set to stop the processor";
-    EXPECT_EQ(TheVault().ShutdownReason(), c.sleepAsked ? kSleepTimerShutdown : 0u);
+    EXPECT_EQ(TheVault().ShutdownReason(), c.sleepAsked ? kSleepShutdown : 0u);
     RunTheQueue();
     EXPECT_EQ(gSleep.shutdowns, c.sleepAsked ? 1u : 0u) << "the attempt to sleep ran";
     EXPECT_EQ(PowerStandIn::SleepState(), 0) << "awake again";
