@@ -16,6 +16,15 @@ namespace {
 
 enum class DozeOutcome { kRefused, kWorkWaiting, kDozed };
 
+// Off the adapter, with every clocked unit idle, the deeper doze that stops
+// the clocks too; otherwise the plain one. Interrupts are masked around it.
+void EnterDoze() {
+  if (CanDeepDoze() && SendIfThere(iPowerSupply, power_supply_operations::kACAdapterAttached) == 0)
+    DeepDoze();
+  else
+    Doze();
+}
+
 DozeOutcome TryToDoze(RAMReference self) {
   if (!Power_CanDoze(self)) return DozeOutcome::kRefused;
   if ((SendIfThere(iTouchServer, power_sleep_operations::kBusy) & 0xFF) != 0) return DozeOutcome::kRefused;
@@ -28,7 +37,7 @@ DozeOutcome TryToDoze(RAMReference self) {
     return DozeOutcome::kWorkWaiting;
   }
   const bool receiving = AnyOstraRxDmaActive();
-  Doze();
+  EnterDoze();
   if (receiving) FlushDataCache();
   RestoreMode(mode);
   // Something asked for sleep while the processor dozed.

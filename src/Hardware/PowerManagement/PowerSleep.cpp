@@ -21,9 +21,11 @@
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/Packages/PackageReinitialization.h"
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/ObjectFramework/OutOfMemoryReporting.h"
 #include "Underpinnings/Kernel/Ticks.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -276,6 +278,15 @@ void GoToSleep(RAMReference self, bool canPreserve) {
   CallCommonShutdown();
 }
 
+void Power_EveryPowerUp() {
+  Retract(iScavengingMemoryAnnouncement);
+  if (Object_HasObject(iPowerDownScreenCache.Value())) Object_Destroy(iPowerDownScreenCache);
+  iPowerDownScreenCache = nilObject;
+  // Until the screen has been calibrated once, a power-up also starts the
+  // first-boot lesson again: its item, pad and lesson are the applications'
+  // and are not reached from here.
+}
+
 // The resume: true when the wake-up only served sources that sleep again.
 bool WakeUp(RAMReference self) {
   ChangeVault([](VaultRecord copy) {
@@ -293,7 +304,7 @@ bool WakeUp(RAMReference self) {
   PowerStandIn::SetPostResetFlag(true);
   SendPowerEventNotifications(self, PowerEvent::kUnitPowerUp);
   Power_PostponeSleep(self);
-  Retract(iScavengingMemoryAnnouncement);
+  Power_EveryPowerUp();
   SendIfThere(iSystem, kSetBootingOperation, 0u);
   return false;
 }
@@ -352,6 +363,11 @@ const NamedRoutine kRoutines[] = {
        return 0;
      },
      "Power_DiscardTransientOnPowerUp"},
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       Power_EveryPowerUp();
+       return 0;
+     },
+     "Power_EveryPowerUp"},
 };
 
 }  // namespace

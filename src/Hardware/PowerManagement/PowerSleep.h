@@ -88,6 +88,9 @@ void Power_CheckScavengeButtons();
 void Power_ScavengeAndGarbageCollect(bool beforeSleep);
 [[noreturn]] void Power_RestartAndThenPowerDown();
 void Power_ShutDownProperly(RAMReference self, bool canPreserve);
+// Every power-up's tidying: the scavenging announcement taken back, the
+// screen kept over the power-down destroyed (the intrinsic EveryPowerUp).
+void Power_EveryPowerUp();
 bool Power_SleepNow(RAMReference self, bool canPreserve);
 
 void InstallPowerSleepRoutines();

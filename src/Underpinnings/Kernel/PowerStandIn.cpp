@@ -112,7 +112,10 @@ void PowerUp() {
   else
     SendPowerEvent(kPoweringUpOperation);
 }
-void EveryPowerUp() { ++gEveryPowerUps; }
+void EveryPowerUp() {
+  ++gEveryPowerUps;
+  if (Bound()) Intrinsic(intrinsic_EveryPowerUp);
+}
 uint32_t PowerUpCount() { return gPowerUps; }
 void PowerDown() {
   ++gPowerDowns;

@@ -22,6 +22,7 @@
 #include "Hardware/Power/ProcessorDoze.h"
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/InterruptPoints.h"
+#include "Platform/Board/Processor.h"
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Platform/Board/BoardReset.h"
@@ -1348,6 +1349,7 @@ TEST_F(PowerSleepTest, TheSchedulersDozeAnswersWhetherSomethingMayBeReady) {
     bool ready;
     size_t powerWrites;
   };
+  gAdapter = true;  // the plain doze (off the adapter the deep one: its own test above)
   const Case cases[] = {
       {"work an interrupt made runnable", false, true, true, 0},
       {"dozing held off", true, false, false, 0},
@@ -1376,41 +1378,68 @@ void AskForSleepWhileDozing() {
 }
 
 TEST_F(PowerSleepTest, TheProcessorDozesOnlyWhenAllowedIdleAndWithNothingMadeRunnable) {
-  const Address powerControl = Board::kSystemControllerRegisterBlock + ostra_registers::kPowerControl;
+  namespace r = ostra_registers;
+  const auto at = [](uint32_t offset) { return Board::kSystemControllerRegisterBlock + offset; };
   const RAMReference holder = NewClient();
   Call(iPower, op::kRegisterForSleepPrevention, holder.Value(), 1);
+  const std::vector<uint32_t> plain = {0x20000001, 0x20000011};
+  // Bit 4 cleared; the clock-stop bit cleared, the clock slowed (bits 12-14
+  // cleared, 15 set) and stopped (bit 11); the pass that only writes back,
+  // the pass that stops the processor; bit 11 cleared again after it.
+  const std::vector<uint32_t> deep = {0x20000001, 0x20000001, 0x20008001, 0x20008801,
+                                      0x20008801, 0x20008811, 0x20008011};
   struct Case {
     const char* what;
     bool holdDoze, touchBusy, runnable, sleepAsked;
-    bool dozed;
+    bool adapter;
+    uint32_t busyUnit;  // a register whose low bit shows a unit running (0: none)
+    bool otherCore;
+    std::vector<uint32_t> powerWrites;
   };
   const Case cases[] = {
-      {"idle: it dozes", false, false, false, false, true},
-      {"a member holds dozing off", true, false, false, false, false},
-      {"the touch server busy", false, true, false, false, false},
-      {"work an interrupt made runnable: back at once", false, false, true, false, false},
-      {"sleep asked for while dozing: the attempt follows", false, false, false, true, true},
+      {"idle on the adapter: it dozes", false, false, false, false, true, 0, false, plain},
+      {"idle on the battery: the deep doze", false, false, false, false, false, 0, false, deep},
+      {"on the battery, infrared on: the plain doze", false, false, false, false, false, r::kIrControl1, false, plain},
+      {"on the battery, the serial interface bus on", false, false, false, false, false, r::kSibControl, false, plain},
+      {"on the battery, another core", false, false, false, false, false, 0, true, plain},
+      {"a member holds dozing off", true, false, false, false, true, 0, false, {}},
+      {"the touch server busy", false, true, false, false, true, 0, false, {}},
+      {"work an interrupt made runnable: back at once", false, false, true, false, true, 0, false, {}},
+      {"sleep asked for while dozing: the attempt follows", false, false, false, true, true, 0, false, plain},
   };
+  const uint32_t revision = Board::ReadProcessorRevision();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Call(holder, mixin::kSetDozeCount, c.holdDoze ? 1 : 0);
     Call(iPower, op::kUpdateDozeCount);
     gSleep.touchBusy = c.touchBusy;
+    gAdapter = c.adapter;
+    for (const uint32_t unit : {r::kIrControl1, r::kSibControl}) Board::StoreRegister(at(unit), unit == c.busyUnit ? 1 : 0);
+    Board::SetProcessorRevision(c.otherCore ? Board::kConfiguredCacheCoreRevision : Board::kToshibaCoreRevision);
     // A release an interrupt left pending (its object need not be a
     // semaphore for the doze to see it).
     if (c.runnable) Semaphore_ReleaseSoon(holder);
     TheVault().SetShutdownReason(0);
     Board::SetInterruptPointObserver(c.sleepAsked ? &AskForSleepWhileDozing : nullptr);
-    Board::StoreRegister(powerControl, 0x20000001);
+    Board::StoreRegister(at(r::kPowerControl), 0x20000001);
+    Board::StoreRegister(at(r::kMemoryConfiguration4), 0x0000C003);
+    Board::StoreRegister(at(r::kInterrupt5Enable), 0x00800000);
     Board::StartRecordingRegisterWrites();
-    EXPECT_EQ(Power_TryToDoze(iPower), c.dozed);
-    std::vector<uint32_t> powerWrites;
-    for (const Board::RegisterWrite& w : Board::StopRecordingRegisterWrites())
-      if (w.address == powerControl) powerWrites.push_back(w.value);
+    EXPECT_EQ(Power_TryToDoze(iPower), !c.powerWrites.empty());
+    std::vector<uint32_t> powerWrites, memoryWrites, enableWrites;
+    for (const Board::RegisterWrite& w : Board::StopRecordingRegisterWrites()) {
+      if (w.address == at(r::kPowerControl)) powerWrites.push_back(w.value);
+      if (w.address == at(r::kMemoryConfiguration4)) memoryWrites.push_back(w.value);
+      if (w.address == at(r::kInterrupt5Enable)) enableWrites.push_back(w.value);
+    }
     Board::SetInterruptPointObserver(nullptr);
-    const std::vector<uint32_t> dozeWrites = {0x20000001, 0x20000011};
-    EXPECT_EQ(powerWrites, c.dozed ? dozeWrites : std::vector<uint32_t>())
-        << "bit 4 cleared, then set to stop the processor";
+    EXPECT_EQ(powerWrites, c.powerWrites);
+    const bool wentDeep = c.powerWrites == deep;
+    const std::vector<uint32_t> deepMemory = {0x20000003, 0x0000C003}, deepEnables = {0x10800000, 0x00800000};
+    EXPECT_EQ(memoryWrites, wentDeep ? deepMemory : std::vector<uint32_t>())
+        << "self refresh on and the refresh bits off for the deep doze, then as they were";
+    EXPECT_EQ(enableWrites, wentDeep ? deepEnables : std::vector<uint32_t>())
+        << "the spare wake-up source only while dozing deeply";
     EXPECT_EQ(TheVault().ShutdownReason(), c.sleepAsked ? kSleepShutdown : 0u);
     RunTheQueue();
     EXPECT_EQ(gSleep.shutdowns, c.sleepAsked ? 1u : 0u) << "the attempt to sleep ran";
@@ -1419,4 +1448,6 @@ TEST_F(PowerSleepTest, TheProcessorDozesOnlyWhenAllowedIdleAndWithNothingMadeRun
     }
     gSleep.shutdowns = 0;
   }
+  Board::SetProcessorRevision(revision);
+  for (const uint32_t unit : {r::kIrControl1, r::kSibControl}) Board::StoreRegister(at(unit), 0);
 }
