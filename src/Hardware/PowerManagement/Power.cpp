@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Hardware/Power/PowerGlobals.h"
 #include "Hardware/PowerManagement/CanPreventSleep.h"
 #include "Hardware/PowerManagement/PowerDoze.h"
 #include "Hardware/PowerManagement/PowerManagementCodeWords.h"
@@ -280,7 +281,7 @@ void Power_AdvanceSleepState() {
 }
 
 void Power_PostponeSleep(RAMReference self) {
-  if (!PowerStandIn::PostResetFlag()) return;
+  if (postReset == 0) return;
   WriteWordField(self, f::kLastActivityTime, Now());
   Power_ResetGarbageTimer(self);
   Power_ResetSleepAlarm(self);

@@ -4,6 +4,7 @@
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Hardware/Basics/WellKnownReset.h"
 #include "Hardware/Power/CommonShutdown.h"
+#include "Hardware/Power/PowerGlobals.h"
 #include "Hardware/Power/ShutdownReason.h"
 #include "Hardware/PowerManagement/Power.h"
 #include "Hardware/PowerManagement/PowerManagementCodeWords.h"
@@ -263,7 +264,7 @@ void GoToSleep(RAMReference self, bool canPreserve) {
   if (reason != kPowerOffShutdown && reason != kBatteryOutShutdown && reason != kEmergencyShutdown)
     SetShutdownReason(kSleepShutdown);
   SendIfThere(iSystem, kSetShuttingDownOperation, 1u);
-  PowerStandIn::SetPoweringDown(true);
+  poweringDown = 1;
   Power_SetDeviceWakeUp(self);
   Try([&] {
     CommitAllChangesOfTheSystem();
@@ -293,15 +294,15 @@ bool WakeUp(RAMReference self) {
     copy.SetFlag2(VaultRecord::canPreserveTransient, false);
     copy.SetFlag1(VaultRecord::enteredBoot, false);
   });
-  PowerStandIn::SetSleepState(0);
+  sleepState = 0;
   if (Object_HasObject(iSystem.Value())) ClassMethod(kSystemClass, kScheduledPowerUpClassOperation);
-  PowerStandIn::SetPostResetFlag(false);
+  postReset = 0;
   SendIfThere(iSystem, kSetShuttingDownOperation, 0u);
   SendIfThere(iSystem, kSetBootingOperation, 1u);
-  PowerStandIn::SetPoweringDown(false);
+  poweringDown = 0;
   SendIfThere(iDisplayServer, s::kSetDisplayEnabled, 1u);
   if (Power_WakeUpEventNotify(self)) return true;
-  PowerStandIn::SetPostResetFlag(true);
+  postReset = 1;
   SendPowerEventNotifications(self, PowerEvent::kUnitPowerUp);
   Power_PostponeSleep(self);
   Power_EveryPowerUp();
@@ -312,7 +313,7 @@ bool WakeUp(RAMReference self) {
 }  // namespace
 
 bool Power_SleepNow(RAMReference self, bool canPreserve) {
-  PowerStandIn::SetSleepState(2);
+  sleepState = 2;
   if (!Object_HasObject(iWarmStartException.Value())) {
     // Nothing could resume this sleep: the wake-up is a full boot.
     GoToSleep(self, canPreserve);

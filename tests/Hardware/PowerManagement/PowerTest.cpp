@@ -19,6 +19,7 @@
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
 #include "Hardware/PowerManagement/PowerSleep.h"
 #include "Hardware/PowerManagement/PowerDoze.h"
+#include "Hardware/Power/PowerGlobals.h"
 #include "Hardware/Power/ProcessorDoze.h"
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/InterruptPoints.h"
@@ -752,7 +753,7 @@ TEST_F(PowerBatteryTest, ABackupBatteryPutInIsMeasuredAtOnceAndTheMainOnACIsQuie
   gMain = ScriptedBattery{.level = 3 * kPercent};
   gAdapter = true;
   gAnnouncements.clear();
-  PowerStandIn::SetPostResetFlag(true);
+  postReset = 1;
   WriteWordField(iPower, f::kLastActivityTime, 0);
   Advance(10);
   Call(iPower, op::kACAdapterChanged, 1);
@@ -995,7 +996,7 @@ TEST_F(PowerTest, PostponingSleepArmsTheSleepTimerUnlessSleepIsOffOrDockedAndIts
   WriteReferenceField(iPower, f::kSleepTimer, sleepTimer);
   Board::SetClockTicks(uint64_t(50000) * 4096 / 125);
   PowerStandIn::Reset();
-  PowerStandIn::SetPostResetFlag(true);
+  postReset = 1;
   struct Case {
     const char* what;
     bool enabled, adapter, docked;
@@ -1025,13 +1026,13 @@ TEST_F(PowerTest, PostponingSleepArmsTheSleepTimerUnlessSleepIsOffOrDockedAndIts
     EXPECT_EQ(ReadWordField(iPower, f::kLastActivityTime), Now());
   }
   // Before the boot is done nothing moves.
-  PowerStandIn::SetPostResetFlag(false);
+  postReset = 0;
   Board::AdvanceClock(uint64_t(1000) * 4096 / 125);
   Call(iPower, op::kSetMinutesTillSleep, 65536);
   Call(iPower, op::kPostponeSleep);
   EXPECT_NE(ReadWordField(iPower, f::kLastActivityTime), Now());
   // The timer's firing: the reason 'SLEE' and a request for sleep.
-  PowerStandIn::SetPostResetFlag(true);
+  postReset = 1;
   Call(iPower, op::kPostponeSleep);
   TheVault().SetShutdownReason(0);
   Board::AdvanceClock(uint64_t(60000) * 4096 / 125 + 64);
@@ -1140,9 +1141,9 @@ class PowerSleepTest : public PowerWakeUpTest {
     const CodeWord shutdown = routine(27156, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
       const uint32_t at = gSleep.shutdowns++;
       gSleep.preservingAtShutdown = TheVault().Flag2(VaultRecord::canPreserveTransient);
-      gSleep.poweringDownAtShutdown = PowerStandIn::PoweringDown();
+      gSleep.poweringDownAtShutdown = poweringDown != 0;
       gSleep.mirror5AtShutdown = wakeInterrupt5mirror;
-      gSleep.sleepStateAtShutdown = PowerStandIn::SleepState();
+      gSleep.sleepStateAtShutdown = sleepState;
       wakeInterrupt1mirror = wakeInterrupt2mirror = wakeInterrupt3mirror = wakeInterrupt4mirror = 0;
       wakeInterrupt5mirror = at < gSleep.wakeCauses.size() ? gSleep.wakeCauses[at] : 1u << 23;
       Fail(iWarmStartException);
@@ -1195,7 +1196,7 @@ class PowerSleepTest : public PowerWakeUpTest {
     Call(iPower, op::kRegisterForPowerEvents, Object_NewTransient(kSleepPowerEventClientClass, 0).Value(), 1);
     Call(iPower, op::kResetDeviceWakeUpEvents);
     PowerStandIn::Reset();
-    PowerStandIn::SetPostResetFlag(true);
+    postReset = 1;
     Board::SetClockTicks(uint64_t(50000) * 4096 / 125);
     Power_ResetTimedGarbageCollection(iPower);
     TheVault().SetShutdownReason(0);
@@ -1227,8 +1228,8 @@ TEST_F(PowerSleepTest, TheUsersRequestRecordsPOFFAndSleepsAndTheWakeUpPowersUpOn
   EXPECT_TRUE(gSleep.poweringDownAtShutdown);
   EXPECT_EQ(gSleep.sleepStateAtShutdown, 2);
   EXPECT_EQ(gSleep.mirror5AtShutdown, 0u) << "the power button's source armed (its own bits left out)";
-  EXPECT_EQ(PowerStandIn::SleepState(), 0);
-  EXPECT_FALSE(PowerStandIn::PoweringDown());
+  EXPECT_EQ(sleepState, 0);
+  EXPECT_EQ(poweringDown, 0);
   EXPECT_FALSE(TheVault().Flag2(VaultRecord::canPreserveTransient)) << "cleared by the resume";
   // Asked to discard the transient objects: the next sleep may not keep them.
   discardTransientOnNextBoot = 1;
@@ -1365,7 +1366,7 @@ TEST_F(PowerSleepTest, TheSchedulersDozeAnswersWhetherSomethingMayBeReady) {
     size_t writes = 0;
     for (const Board::RegisterWrite& w : Board::StopRecordingRegisterWrites()) writes += w.address == powerControl;
     EXPECT_EQ(writes, c.powerWrites);
-    EXPECT_EQ(PowerStandIn::SleepState(), 0);
+    EXPECT_EQ(sleepState, 0);
     while (!Semaphore_CheckPendingSemaphore().IsNil()) {
     }
   }
@@ -1374,7 +1375,7 @@ TEST_F(PowerSleepTest, TheSchedulersDozeAnswersWhetherSomethingMayBeReady) {
 // Sleep asked for by an interrupt while the processor dozes (the first
 // interrupt point of a doze is the doze's own).
 void AskForSleepWhileDozing() {
-  if (PowerStandIn::SleepState() == 1) PowerStandIn::SetSleepState(2);
+  if (sleepState == 1) sleepState = 2;
 }
 
 TEST_F(PowerSleepTest, TheProcessorDozesOnlyWhenAllowedIdleAndWithNothingMadeRunnable) {
@@ -1443,7 +1444,7 @@ TEST_F(PowerSleepTest, TheProcessorDozesOnlyWhenAllowedIdleAndWithNothingMadeRun
     EXPECT_EQ(TheVault().ShutdownReason(), c.sleepAsked ? kSleepShutdown : 0u);
     RunTheQueue();
     EXPECT_EQ(gSleep.shutdowns, c.sleepAsked ? 1u : 0u) << "the attempt to sleep ran";
-    EXPECT_EQ(PowerStandIn::SleepState(), 0) << "awake again";
+    EXPECT_EQ(sleepState, 0) << "awake again";
     while (!Semaphore_CheckPendingSemaphore().IsNil()) {
     }
     gSleep.shutdowns = 0;
