@@ -26,6 +26,7 @@
 
 namespace {
 
+using server_world::Native;
 namespace op = power_class_operations;
 namespace b = battery_server_operations;
 
@@ -89,7 +90,10 @@ BENCHMARK(BM_TryToDoze);
 void BM_UpdateBatteryStatus(benchmark::State& state) {
   PowerWorld world;
   constexpr uint32_t kUpdates = 256;
-  const uint32_t transactions = Board::SerialInterfaceTransactions();
+  // The first read converts; every read after it within the cache's
+  // 1000 ms (the clock stands still) is the cache's.
+  ObjectMethod(iMainBatteryServer.Value(), b::kUpdateBatteryLevel, Arguments(0u));
+  const uint32_t convertedAt = ReadWordField(iMainBatteryServer, battery_server_fields::kLastBatteryAtoDReadingTime);
   bench::SideBySide(
       state, kUpdates, 0,
       [&] {
@@ -99,10 +103,12 @@ void BM_UpdateBatteryStatus(benchmark::State& state) {
       [&] {
         for (uint32_t i = 0; i < kUpdates; ++i) Power_UpdateBatteryStatus(iPower, iMainBatteryServer);
       });
-  // One conversion at most, the warm-up's: every other read was the cache's.
-  if (Board::SerialInterfaceTransactions() - transactions > 8) state.SkipWithError("the reading was not cached");
+  if (ReadWordField(iMainBatteryServer, battery_server_fields::kLastBatteryAtoDReadingTime) != convertedAt)
+    state.SkipWithError("the reading was not cached");
   if (!Power_BatteryMonitorEnable(iPower)) state.SkipWithError("the watch was left off");
 }
 BENCHMARK(BM_UpdateBatteryStatus);
 
 }  // namespace
+
+TAVEL_BENCHMARK_MAIN();
