@@ -4,6 +4,7 @@
 #include "Boot/DeviceIndependent/CardPackages.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "Boot/DeviceIndependent/InputLayer.h"
+#include "Hardware/Power/PowerGlobals.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/CommitChanges.h"
@@ -234,7 +235,7 @@ void BringTheSystemUp(uint32_t reason, const BootDecisions& decisions) {
 
   if (!decisions.clearScreen) HideBootFingerprint();
   const bool wasProtected = uint32_t(Intrinsic(system_services::kUnprotectConstantsIntrinsic)) != 0;
-  PowerStandIn::SetPostResetFlag(true);
+  postReset = 1;
   if (wasProtected) Intrinsic(system_services::kProtectConstantsIntrinsic);
 
   if (IsWarm()) {

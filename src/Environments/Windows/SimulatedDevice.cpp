@@ -58,6 +58,7 @@
 #include "Environments/Windows/WindowsStream.h"
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
+#include "Hardware/Power/PowerGlobals.h"
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
 #include "Hardware/PowerManagement/PowerSleep.h"
 #include "Hardware/Telephony/TelephonyRoutines.h"
@@ -313,7 +314,7 @@ void PowerOffSimulatedDevice() {
   SendPowerDown();
   if (!gRestarting) {
     SetShuttingDown(true);
-    PowerStandIn::SetPoweringDown(true);  // timers do not fire from here on
+    poweringDown = 1;  // timers do not fire from here on
     ShutDownTheSystem();
   }
   RemoveHostTimer(kAllHostTimers);

@@ -4,6 +4,7 @@
 #include "Hardware/OrvikBus/OrvikBusCodeWords.h"
 #include "Hardware/OrvikBus/OrvikBusExceptions.h"
 #include "Hardware/OrvikBus/OrvikBusOstra.h"
+#include "Hardware/Power/PowerGlobals.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/Scheduler.h"
@@ -311,7 +312,7 @@ void CompleteAllOBCommandsWithError() {
 
 void HandlerOrvikBusOBReqLine(uint32_t) {
   DisableAndClearOBReqLineInterrupts();
-  if (PowerStandIn::PoweringDown()) return;
+  if (poweringDown != 0) return;
   const GlobalsView g = Globals();
   if (g.NumPeripherals() != 0) {
     if (g.DispatchMode() == kIdle && !g.Has(kDispatchStarting)) CallBusDispatchProc();

@@ -5,6 +5,20 @@
 
 #include "Runtime/Vault/Vault.h"
 
+// The four-character reasons, as the vault keeps them.
+inline constexpr uint32_t kBackupReason = FourCharacterCode("BK 1");
+inline constexpr uint32_t kRestoreReason = FourCharacterCode("RS 1");
+inline constexpr uint32_t kRestoreSecondHalfReason = FourCharacterCode("RS 2");
+inline constexpr uint32_t kRestoreAbortedLateReason = FourCharacterCode("RSAL");
+inline constexpr uint32_t kRestoreAbortedEarlyReason = FourCharacterCode("RSAE");
+inline constexpr uint32_t kEmergencyShutdown = FourCharacterCode("EMER");
+inline constexpr uint32_t kResetShutdown = FourCharacterCode("RSET");
+inline constexpr uint32_t kSleepShutdown = FourCharacterCode("SLEE");        // the sleep timer, or SleepNow
+inline constexpr uint32_t kPowerOffShutdown = FourCharacterCode("POFF");     // the user asked for sleep
+inline constexpr uint32_t kSilentShutdown = FourCharacterCode("SLNT");
+inline constexpr uint32_t kPowerOff2Shutdown = FourCharacterCode("POF2");    // restart, then power down
+inline constexpr uint32_t kBatteryOutShutdown = FourCharacterCode("BATT");   // the main battery is out
+
 // The system reaches these as intrinsics 0x375 and 0x376 (the core enters
 // them in its intrinsic table); the words are stored as they come.
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Hardware/Power/PowerGlobals.h"
 #include "Hardware/PowerManagement/CanPreventSleep.h"
 #include "Hardware/PowerManagement/PowerDoze.h"
 #include "Hardware/PowerManagement/PowerManagementCodeWords.h"
@@ -185,6 +186,11 @@ OperationNumber PowerEventOperation(PowerEvent event) {
     case PowerEvent::kUnitPowerUp: return e::kPoweringUp;
     case PowerEvent::kUnitPowerLow: return e::kMainBatteryIsLow;
     case PowerEvent::kUnitPowerGood: return e::kMainBatteryIsGood;
+    case PowerEvent::kACAdapterRemoved: return e::kACAdapterRemoved;
+    case PowerEvent::kACAdapterInserted: return e::kACAdapterInserted;
+    case PowerEvent::kBatteryCoverRemoved: return e::kBatteryCoverRemoved;
+    case PowerEvent::kBatteryCoverInstalled: return e::kBatteryCoverInstalled;
+    case PowerEvent::kBatteryLevelChanged: return e::kBatteryLevelChanged;
     default: return OperationNumber{};
   }
 }
@@ -270,12 +276,12 @@ void Power_ResetSleepAlarm(RAMReference self) {
 }
 
 void Power_AdvanceSleepState() {
-  SetShutdownReason(kSleepTimerShutdown);
+  SetShutdownReason(kSleepShutdown);
   if (Object_HasObject(iPower.Value())) Power_TryToSleep(iPower, false);
 }
 
 void Power_PostponeSleep(RAMReference self) {
-  if (!PowerStandIn::PostResetFlag()) return;
+  if (postReset == 0) return;
   WriteWordField(self, f::kLastActivityTime, Now());
   Power_ResetGarbageTimer(self);
   Power_ResetSleepAlarm(self);

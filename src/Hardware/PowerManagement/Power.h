@@ -74,6 +74,7 @@
 
 #include <cstdint>
 
+#include "Hardware/Power/ShutdownReason.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
@@ -193,7 +194,6 @@ inline constexpr uint32_t kNoBackupBattery = 8;
 // The time until the same warning may be shown again (the empty main
 // battery's is 0: it shuts the device down).
 uint32_t PowerWarningAlertDelay(uint32_t warning);
-inline constexpr uint32_t kBatteryOutShutdown = 0x42415454;  // 'BATT'
 
 // The announcements of the battery watch, nil while their objects are not
 // made (a warning without its announcement shows nothing), and what is shown
@@ -241,9 +241,13 @@ inline constexpr OperationNumber kPoweringDown{0xa6a};
 inline constexpr OperationNumber kPoweringUp{0xa69};
 inline constexpr OperationNumber kMainBatteryIsLow{17978};   // 0x463a
 inline constexpr OperationNumber kMainBatteryIsGood{17979};  // 0x463b
+inline constexpr OperationNumber kACAdapterRemoved = operation_ACAdapterRemoved;
+inline constexpr OperationNumber kACAdapterInserted = operation_ACAdapterInserted;
+inline constexpr OperationNumber kBatteryCoverRemoved = operation_BatteryCoverRemoved;
+inline constexpr OperationNumber kBatteryCoverInstalled = operation_BatteryCoverInstalled;
+inline constexpr OperationNumber kBatteryLevelChanged = operation_BatteryLevelChanged;
 }  // namespace power_event_operations
-// The event's operation; nil for the events whose operations have no number
-// yet (the adapter, cover and level events).
+// The event's operation; nil for a byte that is no event.
 OperationNumber PowerEventOperation(PowerEvent event);
 void SendPowerEventNotifications(RAMReference power, PowerEvent event);
 
@@ -287,7 +291,6 @@ void Power_ResetGarbageTimer(RAMReference self);
 void Power_PostponeSleep(RAMReference self);
 void Power_ResetSleepAlarm(RAMReference self);
 void Power_AdvanceSleepState();
-inline constexpr uint32_t kSleepTimerShutdown = 0x534C4545;  // 'SLEE'
 bool Power_BatteryMonitorEnable(RAMReference self);
 void Power_SetBatteryMonitorEnable(RAMReference self, bool enabled);
 void Power_UpdateBatteryStatus(RAMReference self, RAMReference battery);

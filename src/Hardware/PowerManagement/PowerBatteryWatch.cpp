@@ -184,7 +184,7 @@ void Power_ACAdapterChanged(RAMReference self, bool attached) {
   if (attached) Power_PowerGood(self);
   AlertIn(self, false, kRetractedAlertDelay);
   Power_UpdateBatteryStatus(self, iMainBatteryServer);
-  PowerStandIn::PostponeSleep();
+  Power_PostponeSleep(self);
 }
 
 namespace {

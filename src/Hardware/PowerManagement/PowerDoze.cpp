@@ -3,6 +3,7 @@
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Hardware/Basics/ExceptionServer.h"
 #include "Boot/DeviceIndependent/BootServices.h"
+#include "Hardware/Power/PowerGlobals.h"
 #include "Hardware/Power/ProcessorDoze.h"
 #include "Hardware/Power/ShutdownReason.h"
 #include "Hardware/PowerManagement/Power.h"
@@ -16,27 +17,36 @@ namespace {
 
 enum class DozeOutcome { kRefused, kWorkWaiting, kDozed };
 
+// Off the adapter, with every clocked unit idle, the deeper doze that stops
+// the clocks too; otherwise the plain one. Interrupts are masked around it.
+void EnterDoze() {
+  if (CanDeepDoze() && SendIfThere(iPowerSupply, power_supply_operations::kACAdapterAttached) == 0)
+    DeepDoze();
+  else
+    Doze();
+}
+
 DozeOutcome TryToDoze(RAMReference self) {
   if (!Power_CanDoze(self)) return DozeOutcome::kRefused;
   if ((SendIfThere(iTouchServer, power_sleep_operations::kBusy) & 0xFF) != 0) return DozeOutcome::kRefused;
-  PowerStandIn::SetSleepState(1);
+  sleepState = 1;
   const ProcessorModeBits mode = CurrentProcessorMode();
   MaskInterrupts();
   if (Semaphore_SomethingMadeRunableByInterrupt()) {
-    PowerStandIn::SetSleepState(0);
+    sleepState = 0;
     RestoreMode(mode);
     return DozeOutcome::kWorkWaiting;
   }
   const bool receiving = AnyOstraRxDmaActive();
-  Doze();
+  EnterDoze();
   if (receiving) FlushDataCache();
   RestoreMode(mode);
   // Something asked for sleep while the processor dozed.
-  if (PowerStandIn::SleepState() == 2) {
-    SetShutdownReason(kSleepTimerShutdown);
+  if (sleepState == 2) {
+    SetShutdownReason(kSleepShutdown);
     Power_TryToSleep(self, false);
   } else {
-    PowerStandIn::SetSleepState(0);
+    sleepState = 0;
   }
   return DozeOutcome::kDozed;
 }
@@ -59,6 +69,6 @@ bool Power_DozeWhenIdle(RAMReference self) {
   }
   // Interrupts are taken as the mode comes back after the doze; an attempt
   // to sleep asked for meanwhile is work to run soon.
-  return ExceptionServer::DeliveredInterrupts() != before || PowerStandIn::SleepState() == 2 ||
+  return ExceptionServer::DeliveredInterrupts() != before || sleepState == 2 ||
          Semaphore_SomethingMadeRunableByInterrupt();
 }

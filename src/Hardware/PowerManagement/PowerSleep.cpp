@@ -4,6 +4,7 @@
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Hardware/Basics/WellKnownReset.h"
 #include "Hardware/Power/CommonShutdown.h"
+#include "Hardware/Power/PowerGlobals.h"
 #include "Hardware/Power/ShutdownReason.h"
 #include "Hardware/PowerManagement/Power.h"
 #include "Hardware/PowerManagement/PowerManagementCodeWords.h"
@@ -21,9 +22,11 @@
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/Packages/PackageReinitialization.h"
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/ObjectFramework/OutOfMemoryReporting.h"
 #include "Underpinnings/Kernel/Ticks.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -95,7 +98,7 @@ HostSleep gHostSleep = nullptr;
 void SetHostSleep(HostSleep sleep) { gHostSleep = sleep; }
 
 void Power_TryToSleep(RAMReference self, bool userRequested) {
-  if (userRequested) SetShutdownReason(kUserSleepShutdown);
+  if (userRequested) SetShutdownReason(kPowerOffShutdown);
   if (gHostSleep != nullptr) {
     gHostSleep(userRequested);
     return;
@@ -228,7 +231,7 @@ void Power_RestartAndThenPowerDown() {
   if (Object_HasObject(iSystem.Value())) Intrinsic(kDriveBusyCursorIntrinsic);
   CommitAllChangesOfTheSystem();
   if (Object_HasObject(iSystem.Value())) ClassMethod(kSystemClass, kScheduledShutdownClassOperation);
-  SetShutdownReason(kRestartPowerDownShutdown);
+  SetShutdownReason(kPowerOff2Shutdown);
   WellKnownReset(kResetClearingEnteredBoot);
 }
 
@@ -258,10 +261,10 @@ namespace {
 // off and the supply told to shut down, which does not return.
 void GoToSleep(RAMReference self, bool canPreserve) {
   const uint32_t reason = TheVault().ShutdownReason();
-  if (reason != kUserSleepShutdown && reason != kBatteryOutShutdown && reason != kEmergencyShutdown)
-    SetShutdownReason(kSleepTimerShutdown);
+  if (reason != kPowerOffShutdown && reason != kBatteryOutShutdown && reason != kEmergencyShutdown)
+    SetShutdownReason(kSleepShutdown);
   SendIfThere(iSystem, kSetShuttingDownOperation, 1u);
-  PowerStandIn::SetPoweringDown(true);
+  poweringDown = 1;
   Power_SetDeviceWakeUp(self);
   Try([&] {
     CommitAllChangesOfTheSystem();
@@ -276,24 +279,33 @@ void GoToSleep(RAMReference self, bool canPreserve) {
   CallCommonShutdown();
 }
 
+void Power_EveryPowerUp() {
+  Retract(iScavengingMemoryAnnouncement);
+  if (Object_HasObject(iPowerDownScreenCache.Value())) Object_Destroy(iPowerDownScreenCache);
+  iPowerDownScreenCache = nilObject;
+  // Until the screen has been calibrated once, a power-up also starts the
+  // first-boot lesson again: its item, pad and lesson are the applications'
+  // and are not reached from here.
+}
+
 // The resume: true when the wake-up only served sources that sleep again.
 bool WakeUp(RAMReference self) {
   ChangeVault([](VaultRecord copy) {
     copy.SetFlag2(VaultRecord::canPreserveTransient, false);
     copy.SetFlag1(VaultRecord::enteredBoot, false);
   });
-  PowerStandIn::SetSleepState(0);
+  sleepState = 0;
   if (Object_HasObject(iSystem.Value())) ClassMethod(kSystemClass, kScheduledPowerUpClassOperation);
-  PowerStandIn::SetPostResetFlag(false);
+  postReset = 0;
   SendIfThere(iSystem, kSetShuttingDownOperation, 0u);
   SendIfThere(iSystem, kSetBootingOperation, 1u);
-  PowerStandIn::SetPoweringDown(false);
+  poweringDown = 0;
   SendIfThere(iDisplayServer, s::kSetDisplayEnabled, 1u);
   if (Power_WakeUpEventNotify(self)) return true;
-  PowerStandIn::SetPostResetFlag(true);
+  postReset = 1;
   SendPowerEventNotifications(self, PowerEvent::kUnitPowerUp);
   Power_PostponeSleep(self);
-  Retract(iScavengingMemoryAnnouncement);
+  Power_EveryPowerUp();
   SendIfThere(iSystem, kSetBootingOperation, 0u);
   return false;
 }
@@ -301,7 +313,7 @@ bool WakeUp(RAMReference self) {
 }  // namespace
 
 bool Power_SleepNow(RAMReference self, bool canPreserve) {
-  PowerStandIn::SetSleepState(2);
+  sleepState = 2;
   if (!Object_HasObject(iWarmStartException.Value())) {
     // Nothing could resume this sleep: the wake-up is a full boot.
     GoToSleep(self, canPreserve);
@@ -352,6 +364,11 @@ const NamedRoutine kRoutines[] = {
        return 0;
      },
      "Power_DiscardTransientOnPowerUp"},
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       Power_EveryPowerUp();
+       return 0;
+     },
+     "Power_EveryPowerUp"},
 };
 
 }  // namespace

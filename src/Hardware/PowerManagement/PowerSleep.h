@@ -32,6 +32,7 @@
 
 #include <cstdint>
 
+#include "Hardware/Power/ShutdownReason.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
@@ -63,9 +64,6 @@ inline constexpr OperationNumber kShutdown{19648};           // 0x4cc0: iPowerSu
 extern RAMReference iOptionButton;
 extern RAMReference iDisplayServer;
 
-inline constexpr uint32_t kUserSleepShutdown = 0x504F4646;     // 'POFF'
-inline constexpr uint32_t kRestartPowerDownShutdown = 0x504F4632;  // 'POF2'
-inline constexpr uint32_t kEmergencyShutdown = 0x454D4552;     // 'EMER'
 
 void Power_TryToSleep(RAMReference self, bool userRequested);
 // A host that powers the simulated device off itself (the desktop
@@ -90,6 +88,9 @@ void Power_CheckScavengeButtons();
 void Power_ScavengeAndGarbageCollect(bool beforeSleep);
 [[noreturn]] void Power_RestartAndThenPowerDown();
 void Power_ShutDownProperly(RAMReference self, bool canPreserve);
+// Every power-up's tidying: the scavenging announcement taken back, the
+// screen kept over the power-down destroyed (the intrinsic EveryPowerUp).
+void Power_EveryPowerUp();
 bool Power_SleepNow(RAMReference self, bool canPreserve);
 
 void InstallPowerSleepRoutines();

@@ -134,6 +134,9 @@ bool SerialInterfaceCommandFresh() { return gChip.commandFresh; }
 
 void NoticePowerControl(uint32_t before, uint32_t after) {
   if ((before & kIoControllerResetBit) != 0 || (after & kIoControllerResetBit) == 0) return;
+  // With bit 15 set the bit belongs to the deep doze's clock stop, which
+  // leaves the chip as it is.
+  if ((after & kDeepDozeClockBit) != 0) return;
   ResetIoController();
   LatchInterrupt5(kIoControllerResetEvent);
 }

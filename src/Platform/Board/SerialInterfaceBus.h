@@ -66,6 +66,7 @@ inline constexpr uint32_t kSibSoundHoldEmptyBit = 0x400;  // of interrupt1
 inline constexpr uint32_t kSibSoundInputValidBit = 1u << 17;  // of sibSf0Status
 inline constexpr uint32_t kIoControllerResetBit = 0x800;  // of powerControl
 inline constexpr uint32_t kIoControllerResetEvent = 0x10000000;  // of interrupt5
+inline constexpr uint32_t kDeepDozeClockBit = 0x8000;   // of powerControl
 
 inline constexpr uint32_t kIoControllerRegisterCount = 16;
 inline constexpr uint32_t kIoControllerIdRegister = 12;
@@ -92,7 +93,8 @@ bool SerialInterfaceCommandFresh();
 // A store to sibSf0Aux: the next frame carries the new command out.
 void NoticeSerialInterfaceCommand();
 // After a store to powerControl: a rising reset bit resets the chip and
-// latches its reset event.
+// latches its reset event, unless bit 15 is set with it (the deep doze's
+// slowed clock, whose stop pulses the same bit).
 void NoticePowerControl(uint32_t before, uint32_t after);
 
 uint16_t IoControllerRegister(uint32_t number);

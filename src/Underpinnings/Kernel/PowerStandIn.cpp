@@ -1,5 +1,6 @@
 #include "Underpinnings/Kernel/PowerStandIn.h"
 
+#include "Hardware/Power/PowerGlobals.h"
 #include "Hardware/Power/ProcessorDoze.h"
 #include "Hardware/Power/ShutdownReason.h"
 #include "Runtime/Vault/Vault.h"
@@ -19,15 +20,11 @@ namespace PowerStandIn {
 
 namespace {
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gDozes = 0;
-TAVEL_SYSTEM_GLOBAL constinit uint8_t gSleepState = 0;
-TAVEL_SYSTEM_GLOBAL constinit bool gPoweringDown = false;
-TAVEL_SYSTEM_GLOBAL constinit uint32_t gWakeUpRequesters[kMaximumWakeUpEvents] = {};
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gLastPostponeSleepTime = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gPostponeSleepCount = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gPowerUps = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gPowerDowns = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gEveryPowerUps = 0;
-TAVEL_SYSTEM_GLOBAL constinit bool gPostReset = false;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gTimedCollectionResets = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gSleepRequests = 0;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference gPowerEventClients;
@@ -70,18 +67,11 @@ bool DozeWhenIdle() {
 uint32_t DozeCount() { return gDozes; }
 void SetDozeWait(DozeWait wait) { ::SetDozeWait(wait); }
 uint64_t SetDozeHorizon(uint64_t lastTick) { return ::SetDozeHorizon(lastTick); }
-uint8_t SleepState() { return gSleepState; }
-void SetSleepState(uint8_t state) { gSleepState = state; }
-bool PoweringDown() { return gPoweringDown; }
-void SetPoweringDown(bool poweringDown) { gPoweringDown = poweringDown; }
 
 void SetWakeUpEventEnabled(uint32_t event, bool enabled, uint32_t requester) {
-  if (event < kMaximumWakeUpEvents) gWakeUpRequesters[event] = enabled ? requester : 0;
   if (Bound())
     ObjectMethod(iPower.Value(), kSetWakeUpEventEnabledOperation, Arguments(event, enabled ? 1u : 0u, requester));
 }
-bool WakeUpEventEnabled(uint32_t event) { return event < kMaximumWakeUpEvents && gWakeUpRequesters[event] != 0; }
-uint32_t WakeUpEventRequester(uint32_t event) { return event < kMaximumWakeUpEvents ? gWakeUpRequesters[event] : 0; }
 
 void PostponeSleep() {
   gLastPostponeSleepTime = Now();
@@ -112,7 +102,10 @@ void PowerUp() {
   else
     SendPowerEvent(kPoweringUpOperation);
 }
-void EveryPowerUp() { ++gEveryPowerUps; }
+void EveryPowerUp() {
+  ++gEveryPowerUps;
+  if (Bound()) Intrinsic(intrinsic_EveryPowerUp);
+}
 uint32_t PowerUpCount() { return gPowerUps; }
 void PowerDown() {
   ++gPowerDowns;
@@ -123,8 +116,6 @@ void PowerDown() {
 }
 uint32_t PowerDownCount() { return gPowerDowns; }
 uint32_t EveryPowerUpCount() { return gEveryPowerUps; }
-void SetPostResetFlag(bool set) { gPostReset = set; }
-bool PostResetFlag() { return gPostReset; }
 void ResetTimedGarbageCollection() {
   ++gTimedCollectionResets;
   if (Bound()) ObjectMethod(iPower.Value(), kResetTimedGarbageCollectionOperation);
@@ -143,12 +134,11 @@ uint32_t SleepRequests() { return gSleepRequests; }
 
 void Reset() {
   gPowerUps = gPowerDowns = gEveryPowerUps = gTimedCollectionResets = gSleepRequests = 0;
-  gPostReset = false;
+  postReset = 0;
   gPowerEventClients = nilObject;
   gDozes = 0;
-  gSleepState = 0;
-  gPoweringDown = false;
-  for (uint32_t& requester : gWakeUpRequesters) requester = 0;
+  sleepState = 0;
+  poweringDown = 0;
   gLastPostponeSleepTime = 0;
   gPostponeSleepCount = 0;
 }

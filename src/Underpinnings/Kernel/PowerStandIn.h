@@ -50,20 +50,10 @@ uint64_t SetDozeHorizon(uint64_t lastTick);
 // How many dozes delivered an interrupt since the last Reset.
 uint32_t DozeCount();
 
-// 2 while the device sleeps; the scheduler is disabled then.
-uint8_t SleepState();
-void SetSleepState(uint8_t state);
-
-// Set while the device powers down: timers do not fire then.
-bool PoweringDown();
-void SetPoweringDown(bool poweringDown);
-
-// SetWakeUpEventEnabled(event, enabled, class number): which events may
-// wake the device, and the class that asked for each (0 when disabled).
-inline constexpr uint32_t kMaximumWakeUpEvents = 8;
+// SetWakeUpEventEnabled(event, enabled, class number): asks the power
+// manager to let the event wake the device (or not), and which class to
+// tell when it did; nothing without the power manager.
 void SetWakeUpEventEnabled(uint32_t event, bool enabled, uint32_t requester);
-bool WakeUpEventEnabled(uint32_t event);
-uint32_t WakeUpEventRequester(uint32_t event);
 
 // PostponeSleep: user activity keeps the device awake. The stand-in keeps
 // the power manager's lastPostponeSleepTime (Now at the last call) and
@@ -93,15 +83,15 @@ uint32_t PowerUpCount();
 void PowerDown();
 uint32_t PowerDownCount();
 uint32_t EveryPowerUpCount();
-void SetPostResetFlag(bool set);
-bool PostResetFlag();
 void ResetTimedGarbageCollection();
 uint32_t TimedGarbageCollectionResets();
 void TryToSleep(bool powerOff);
 uint32_t SleepRequests();
 
-// No dozes, awake, not powering down, no wake-up events, no postponements,
-// none of the boot's requests and nobody who wants power events.
+// No dozes, no postponements, none of the boot's
+// requests and nobody who wants power events; and the power manager's
+// globals (Hardware/Power/PowerGlobals.h) clear: awake, not powering down,
+// not past a boot.
 void Reset();
 
 }  // namespace PowerStandIn

@@ -1,5 +1,6 @@
 #include "Underpinnings/Kernel/Scheduler.h"
 
+#include "Hardware/Power/PowerGlobals.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -531,7 +532,7 @@ const Routine kRoutines[] = {
      }},
     {SchedulerCode(6),
      [](ArgumentWord, A, uint32_t) -> ArgumentWord {
-       return Boolean(PowerStandIn::SleepState() != 2 && !currentActor.IsNil());
+       return Boolean(sleepState != 2 && !currentActor.IsNil());
      }},
     {SchedulerCode(7),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {

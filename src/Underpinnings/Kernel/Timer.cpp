@@ -269,6 +269,13 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     // What every object that wants power events does by default: nothing.
     {"WantsPowerEvents_PoweringUp", DispatcherCode::kDoNothing},
     {"WantsPowerEvents_PoweringDown", DispatcherCode::kDoNothing},
+    {"WantsPowerEvents_ACAdapterRemoved", DispatcherCode::kDoNothing},
+    {"WantsPowerEvents_ACAdapterInserted", DispatcherCode::kDoNothing},
+    {"WantsPowerEvents_BatteryCoverRemoved", DispatcherCode::kDoNothing},
+    {"WantsPowerEvents_BatteryCoverInstalled", DispatcherCode::kDoNothing},
+    {"WantsPowerEvents_BatteryLevelChanged", DispatcherCode::kDoNothing},
+    // Nothing to do after a wake-up it did not ask for: stay awake (false).
+    {"WantsPowerEvents_WakeUp", DispatcherCode::kDoNothing},
     {"RTCRolloverWatcher_PoweringUp", SystemRoutineCode::TimerCode(20)},
     {"RTCRolloverWatcher_PoweringDown", SystemRoutineCode::TimerCode(21)},
     {"RTCRolloverWatcher_WakeUp", SystemRoutineCode::TimerCode(22)},

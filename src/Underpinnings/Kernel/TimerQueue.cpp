@@ -1,5 +1,6 @@
 #include "Underpinnings/Kernel/TimerQueue.h"
 
+#include "Hardware/Power/PowerGlobals.h"
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -301,7 +302,7 @@ void SetTimerAlarm() {
 }
 
 void FireTimers() {
-  if (timerGlobals.IsNil() || PowerStandIn::PoweringDown()) {
+  if (timerGlobals.IsNil() || poweringDown != 0) {
     ClearAlarmInterrupt();
     return;
   }

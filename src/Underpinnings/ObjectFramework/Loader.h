@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "Platform/Board/Address.h"
+#include "Hardware/Power/ShutdownReason.h"
 #include "Runtime/Vault/Vault.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -36,18 +37,7 @@
 class SimpleVolumeProxy;
 class IntegrationROMVolumeProxy;
 
-// The reasons the bring-up reads or writes.
-inline constexpr uint32_t kBackupReason = FourCharacterCode("BK 1");
-inline constexpr uint32_t kRestoreReason = FourCharacterCode("RS 1");
-inline constexpr uint32_t kRestoreSecondHalfReason = FourCharacterCode("RS 2");
-inline constexpr uint32_t kRestoreAbortedLateReason = FourCharacterCode("RSAL");
-inline constexpr uint32_t kRestoreAbortedEarlyReason = FourCharacterCode("RSAE");
-inline constexpr uint32_t kEmergencyShutdown = FourCharacterCode("EMER");
-inline constexpr uint32_t kResetShutdown = FourCharacterCode("RSET");
-inline constexpr uint32_t kSleepShutdown = FourCharacterCode("SLEE");
-inline constexpr uint32_t kPowerOffShutdown = FourCharacterCode("POFF");
-inline constexpr uint32_t kSilentShutdown = FourCharacterCode("SLNT");
-inline constexpr uint32_t kPowerOff2Shutdown = FourCharacterCode("POF2");
+// The reasons the bring-up reads or writes are ShutdownReason.h's.
 
 // The indexes of the volume records, and how many there can be.
 inline constexpr uint32_t kRAMVolumeIndex = 0;

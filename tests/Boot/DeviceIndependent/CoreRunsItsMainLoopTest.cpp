@@ -13,6 +13,7 @@
 #include "Applications/FileCabinet/FileCabinetRoutines.h"
 #include "Applications/NameCards/NameCardsRoutines.h"
 #include "Communications/SerialServers/SerialServers.h"
+#include "Hardware/Power/PowerGlobals.h"
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
 #include "Hardware/SoundObjects/Speaker.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
@@ -828,8 +829,10 @@ TEST_P(CoreRunsItsMainLoopOnEitherImageTest, EveryBootMakesThePowerManagerAndThe
       if (w.address == powerControl) writes.push_back(w.value & kDozeBit);
     ASSERT_GE(writes.size(), 2u);
     EXPECT_EQ(writes[0], 0u);
-    EXPECT_EQ(writes[1], kDozeBit);
-    EXPECT_EQ(PowerStandIn::SleepState(), 0) << "awake again";
+    // Off the adapter with every clocked unit idle the doze is the deep one,
+    // whose clock stop comes between; either way bit 4 stops the processor.
+    EXPECT_NE(std::find(writes.begin() + 1, writes.end(), kDozeBit), writes.end());
+    EXPECT_EQ(sleepState, 0) << "awake again";
   };
   harness.PowerOn();
   RunUntilEveryActorWaits();

@@ -16,6 +16,7 @@
 #include "Hardware/MemoryDevices/StorageCardDriver.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
+#include "Hardware/Power/PowerGlobals.h"
 #include "Input/Fingerprint.h"
 #include "Input/TouchServer.h"
 #include "Platform/Board/Processor.h"
@@ -255,7 +256,7 @@ TEST_F(FinishBootingTest, EveryBootSetsTheLastStagesInOrderAndLeavesTheVaultMark
     EXPECT_EQ(garbageCollectorDisableDepth, 0u);
     ASSERT_EQ(debugger.messages().size(), 1u) << "one message at the end of booting";
     EXPECT_EQ(debugger.messages()[0].bytes, (std::vector<uint8_t>{0, 0, 0, 2}));
-    EXPECT_TRUE(PowerStandIn::PostResetFlag());
+    EXPECT_NE(postReset, 0);
     EXPECT_EQ(PowerStandIn::SleepRequests(), 0u);
   }
 }
@@ -796,7 +797,7 @@ TEST_F(LinkedFinishBootingTest, EveryBootEndsWithTheLastStagesInOrderAndTheVault
                                                : std::vector<std::pair<uint32_t, uint32_t>>{}));
       gDebuggerBreaks.clear();
     }
-    EXPECT_TRUE(PowerStandIn::PostResetFlag());
+    EXPECT_NE(postReset, 0);
     EXPECT_EQ(hiBootRetry, c.warm ? 1 : 0);
     EXPECT_EQ(LastStages(), kStagesInOrder);
     EXPECT_EQ(BringupStage::SystemStage(), SystemBringupStage::kFull);

@@ -12,6 +12,7 @@
 
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Hardware/Basics/WellKnownReset.h"
+#include "Hardware/Power/PowerGlobals.h"
 #include "Input/TouchInput.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
@@ -95,7 +96,7 @@ TEST_F(SimulatedDeviceTest, PowerOffShutsTheSystemDownAndARestartTakesTheShortFo
   EXPECT_TRUE(off.committed);
   EXPECT_EQ(TheVault().ShutdownReason(), kPOFF);
   EXPECT_TRUE(VaultIsValid());
-  EXPECT_TRUE(PowerStandIn::PoweringDown()) << "timers fire no more";
+  EXPECT_NE(poweringDown, 0) << "timers fire no more";
   EXPECT_TRUE(EverCalibrated());
   EXPECT_FALSE(SimulatedPowerIsOn());
   EXPECT_EQ(depthsAtSave, (std::vector<uint32_t>{0})) << "the cards are written at every power-off";

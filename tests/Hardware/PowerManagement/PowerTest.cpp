@@ -19,9 +19,11 @@
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
 #include "Hardware/PowerManagement/PowerSleep.h"
 #include "Hardware/PowerManagement/PowerDoze.h"
+#include "Hardware/Power/PowerGlobals.h"
 #include "Hardware/Power/ProcessorDoze.h"
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/InterruptPoints.h"
+#include "Platform/Board/Processor.h"
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Platform/Board/BoardReset.h"
@@ -751,10 +753,53 @@ TEST_F(PowerBatteryTest, ABackupBatteryPutInIsMeasuredAtOnceAndTheMainOnACIsQuie
   gMain = ScriptedBattery{.level = 3 * kPercent};
   gAdapter = true;
   gAnnouncements.clear();
+  postReset = 1;
+  WriteWordField(iPower, f::kLastActivityTime, 0);
+  Advance(10);
   Call(iPower, op::kACAdapterChanged, 1);
   EXPECT_EQ(gAnnouncements, (std::vector<std::string>{"-NoMainBattery"})) << "on AC the main battery's is taken back";
+  EXPECT_EQ(ReadWordField(iPower, f::kLastActivityTime), Now()) << "the adapter's change postpones the power manager's sleep";
   EXPECT_EQ(gMain.resets, 1u);
   EXPECT_EQ(Call(iPower, op::kLowPowerMode) & 0xFF, 0u);
+}
+
+// Each measured level reaches the power-event clients through the mixin's
+// own operation; a battery that is not there, or a watch switched off,
+// sends nothing.
+TEST_F(PowerBatteryTest, AMeasuredLevelIsSentToEveryClientAsBatteryLevelChanged) {
+  static uint32_t levelEvents;
+  levelEvents = 0;
+  constexpr CodeWord kLevelChangedCode = SystemCode(46100);
+  NativeCodeTable::RegisterSystemRoutine(kLevelChangedCode, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    ++levelEvents;
+    return 0;
+  });
+  world.classes.DefineClass(kClientClass,
+                            {.precedence = {1974, 594, 593, 1},
+                             .operations = Sorted({NativeEntry(power_event_operations::kBatteryLevelChanged.Value(),
+                                                               kLevelChangedCode)}),
+                             .mixinOffsets = {{kUsesExtraPowerClass, 0}, {kCanPreventSleepClass, 4}}});
+  const RAMReference client = NewClient();
+  Call(iPower, op::kRegisterForPowerEvents, client.Value(), 1);
+  struct Case {
+    const char* what;
+    int32_t type;
+    bool monitoring;
+    uint32_t events;
+  };
+  const Case cases[] = {
+      {"a battery measured", 1, true, 1},
+      {"no battery in: no level", -1, true, 0},
+      {"the watch off", 1, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gMain = ScriptedBattery{.type = c.type, .nextType = c.type, .level = 50 * kPercent};
+    Call(iPower, op::kSetBatteryMonitorEnable, c.monitoring ? 1 : 0);
+    levelEvents = 0;
+    Update(iMainBatteryServer);
+    EXPECT_EQ(levelEvents, c.events);
+  }
 }
 
 TEST_F(PowerBatteryTest, TheCoverOffTakesBothBackAndSaysSoAndTheCoverBackMeasuresBoth) {
@@ -951,7 +996,7 @@ TEST_F(PowerTest, PostponingSleepArmsTheSleepTimerUnlessSleepIsOffOrDockedAndIts
   WriteReferenceField(iPower, f::kSleepTimer, sleepTimer);
   Board::SetClockTicks(uint64_t(50000) * 4096 / 125);
   PowerStandIn::Reset();
-  PowerStandIn::SetPostResetFlag(true);
+  postReset = 1;
   struct Case {
     const char* what;
     bool enabled, adapter, docked;
@@ -981,23 +1026,23 @@ TEST_F(PowerTest, PostponingSleepArmsTheSleepTimerUnlessSleepIsOffOrDockedAndIts
     EXPECT_EQ(ReadWordField(iPower, f::kLastActivityTime), Now());
   }
   // Before the boot is done nothing moves.
-  PowerStandIn::SetPostResetFlag(false);
+  postReset = 0;
   Board::AdvanceClock(uint64_t(1000) * 4096 / 125);
   Call(iPower, op::kSetMinutesTillSleep, 65536);
   Call(iPower, op::kPostponeSleep);
   EXPECT_NE(ReadWordField(iPower, f::kLastActivityTime), Now());
   // The timer's firing: the reason 'SLEE' and a request for sleep.
-  PowerStandIn::SetPostResetFlag(true);
+  postReset = 1;
   Call(iPower, op::kPostponeSleep);
   TheVault().SetShutdownReason(0);
   Board::AdvanceClock(uint64_t(60000) * 4096 / 125 + 64);
   FireTimers();
-  EXPECT_EQ(TheVault().ShutdownReason(), kSleepTimerShutdown);
+  EXPECT_EQ(TheVault().ShutdownReason(), kSleepShutdown);
   EXPECT_TRUE(QueuedTimerElement(sleepTimer).IsNil());
   // The attempt runs soon: with a collection due (no interval set) it
   // collects and then restarts to power down.
   EXPECT_THROW(Semaphore_CheckPendingRun(false), Board::WarmReset);
-  EXPECT_EQ(TheVault().ShutdownReason(), kRestartPowerDownShutdown);
+  EXPECT_EQ(TheVault().ShutdownReason(), kPowerOff2Shutdown);
   timerGlobals = Address();  // the queue lived in this world's heap
   PowerStandIn::Reset();
 }
@@ -1096,9 +1141,9 @@ class PowerSleepTest : public PowerWakeUpTest {
     const CodeWord shutdown = routine(27156, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
       const uint32_t at = gSleep.shutdowns++;
       gSleep.preservingAtShutdown = TheVault().Flag2(VaultRecord::canPreserveTransient);
-      gSleep.poweringDownAtShutdown = PowerStandIn::PoweringDown();
+      gSleep.poweringDownAtShutdown = poweringDown != 0;
       gSleep.mirror5AtShutdown = wakeInterrupt5mirror;
-      gSleep.sleepStateAtShutdown = PowerStandIn::SleepState();
+      gSleep.sleepStateAtShutdown = sleepState;
       wakeInterrupt1mirror = wakeInterrupt2mirror = wakeInterrupt3mirror = wakeInterrupt4mirror = 0;
       wakeInterrupt5mirror = at < gSleep.wakeCauses.size() ? gSleep.wakeCauses[at] : 1u << 23;
       Fail(iWarmStartException);
@@ -1151,7 +1196,7 @@ class PowerSleepTest : public PowerWakeUpTest {
     Call(iPower, op::kRegisterForPowerEvents, Object_NewTransient(kSleepPowerEventClientClass, 0).Value(), 1);
     Call(iPower, op::kResetDeviceWakeUpEvents);
     PowerStandIn::Reset();
-    PowerStandIn::SetPostResetFlag(true);
+    postReset = 1;
     Board::SetClockTicks(uint64_t(50000) * 4096 / 125);
     Power_ResetTimedGarbageCollection(iPower);
     TheVault().SetShutdownReason(0);
@@ -1171,11 +1216,11 @@ class PowerSleepTest : public PowerWakeUpTest {
 
 TEST_F(PowerSleepTest, TheUsersRequestRecordsPOFFAndSleepsAndTheWakeUpPowersUpOnce) {
   Power_TryToSleep(iPower, true);
-  EXPECT_EQ(TheVault().ShutdownReason(), kUserSleepShutdown);
+  EXPECT_EQ(TheVault().ShutdownReason(), kPowerOffShutdown);
   EXPECT_EQ(gSleep.shutdowns, 0u) << "the attempt runs soon, not inside the request";
   RunTheQueue();
   EXPECT_EQ(gSleep.shutdowns, 1u);
-  EXPECT_EQ(TheVault().ShutdownReason(), kUserSleepShutdown) << "the user's reason is kept";
+  EXPECT_EQ(TheVault().ShutdownReason(), kPowerOffShutdown) << "the user's reason is kept";
   EXPECT_EQ(gSleep.poweringDowns, 1u);
   EXPECT_EQ(gSleep.poweringUps, 1u) << "woken by the power button: powered up exactly once";
   EXPECT_GE(gSleep.commits, 2u) << "everything committed before sleeping";
@@ -1183,8 +1228,8 @@ TEST_F(PowerSleepTest, TheUsersRequestRecordsPOFFAndSleepsAndTheWakeUpPowersUpOn
   EXPECT_TRUE(gSleep.poweringDownAtShutdown);
   EXPECT_EQ(gSleep.sleepStateAtShutdown, 2);
   EXPECT_EQ(gSleep.mirror5AtShutdown, 0u) << "the power button's source armed (its own bits left out)";
-  EXPECT_EQ(PowerStandIn::SleepState(), 0);
-  EXPECT_FALSE(PowerStandIn::PoweringDown());
+  EXPECT_EQ(sleepState, 0);
+  EXPECT_EQ(poweringDown, 0);
   EXPECT_FALSE(TheVault().Flag2(VaultRecord::canPreserveTransient)) << "cleared by the resume";
   // Asked to discard the transient objects: the next sleep may not keep them.
   discardTransientOnNextBoot = 1;
@@ -1209,7 +1254,7 @@ TEST_F(PowerSleepTest, AWakeUpOnlyForASourceThatSleepsAgainSleepsAgainWithoutPow
   EXPECT_EQ(gWakeUps, 1u);
   EXPECT_EQ(gSleep.poweringUps, 1u) << "only the real wake-up powers up";
   EXPECT_EQ(gSleep.poweringDowns, 2u) << "each sleep is announced";
-  EXPECT_EQ(TheVault().ShutdownReason(), kSleepTimerShutdown) << "no other reason set: 'SLEE'";
+  EXPECT_EQ(TheVault().ShutdownReason(), kSleepShutdown) << "no other reason set: 'SLEE'";
 }
 
 TEST_F(PowerSleepTest, TheScavengingIsEndedByThePowerButtonAndAbandonedForOtherActivity) {
@@ -1252,7 +1297,7 @@ TEST_F(PowerSleepTest, TheScavengingIsEndedByThePowerButtonAndAbandonedForOtherA
     EXPECT_EQ(gSleep.shutdowns != 0, c.sleeps);
     EXPECT_EQ(restarted, c.restarts);
     if (c.restarts) {
-      EXPECT_EQ(TheVault().ShutdownReason(), kRestartPowerDownShutdown);
+      EXPECT_EQ(TheVault().ShutdownReason(), kPowerOff2Shutdown);
       EXPECT_EQ(gBusyCursorDrives, 1u) << "the busy cursor while everything is committed";
     }
     EXPECT_EQ(ReadWordField(iPower, f::kLastActivityTime) == Now(), c.postponed || c.sleeps);
@@ -1305,6 +1350,7 @@ TEST_F(PowerSleepTest, TheSchedulersDozeAnswersWhetherSomethingMayBeReady) {
     bool ready;
     size_t powerWrites;
   };
+  gAdapter = true;  // the plain doze (off the adapter the deep one: its own test above)
   const Case cases[] = {
       {"work an interrupt made runnable", false, true, true, 0},
       {"dozing held off", true, false, false, 0},
@@ -1320,7 +1366,7 @@ TEST_F(PowerSleepTest, TheSchedulersDozeAnswersWhetherSomethingMayBeReady) {
     size_t writes = 0;
     for (const Board::RegisterWrite& w : Board::StopRecordingRegisterWrites()) writes += w.address == powerControl;
     EXPECT_EQ(writes, c.powerWrites);
-    EXPECT_EQ(PowerStandIn::SleepState(), 0);
+    EXPECT_EQ(sleepState, 0);
     while (!Semaphore_CheckPendingSemaphore().IsNil()) {
     }
   }
@@ -1329,51 +1375,80 @@ TEST_F(PowerSleepTest, TheSchedulersDozeAnswersWhetherSomethingMayBeReady) {
 // Sleep asked for by an interrupt while the processor dozes (the first
 // interrupt point of a doze is the doze's own).
 void AskForSleepWhileDozing() {
-  if (PowerStandIn::SleepState() == 1) PowerStandIn::SetSleepState(2);
+  if (sleepState == 1) sleepState = 2;
 }
 
 TEST_F(PowerSleepTest, TheProcessorDozesOnlyWhenAllowedIdleAndWithNothingMadeRunnable) {
-  const Address powerControl = Board::kSystemControllerRegisterBlock + ostra_registers::kPowerControl;
+  namespace r = ostra_registers;
+  const auto at = [](uint32_t offset) { return Board::kSystemControllerRegisterBlock + offset; };
   const RAMReference holder = NewClient();
   Call(iPower, op::kRegisterForSleepPrevention, holder.Value(), 1);
+  const std::vector<uint32_t> plain = {0x20000001, 0x20000011};
+  // Bit 4 cleared; the clock-stop bit cleared, the clock slowed (bits 12-14
+  // cleared, 15 set) and stopped (bit 11); the pass that only writes back,
+  // the pass that stops the processor; bit 11 cleared again after it.
+  const std::vector<uint32_t> deep = {0x20000001, 0x20000001, 0x20008001, 0x20008801,
+                                      0x20008801, 0x20008811, 0x20008011};
   struct Case {
     const char* what;
     bool holdDoze, touchBusy, runnable, sleepAsked;
-    bool dozed;
+    bool adapter;
+    uint32_t busyUnit;  // a register whose low bit shows a unit running (0: none)
+    bool otherCore;
+    std::vector<uint32_t> powerWrites;
   };
   const Case cases[] = {
-      {"idle: it dozes", false, false, false, false, true},
-      {"a member holds dozing off", true, false, false, false, false},
-      {"the touch server busy", false, true, false, false, false},
-      {"work an interrupt made runnable: back at once", false, false, true, false, false},
-      {"sleep asked for while dozing: the attempt follows", false, false, false, true, true},
+      {"idle on the adapter: it dozes", false, false, false, false, true, 0, false, plain},
+      {"idle on the battery: the deep doze", false, false, false, false, false, 0, false, deep},
+      {"on the battery, infrared on: the plain doze", false, false, false, false, false, r::kIrControl1, false, plain},
+      {"on the battery, the serial interface bus on", false, false, false, false, false, r::kSibControl, false, plain},
+      {"on the battery, another core", false, false, false, false, false, 0, true, plain},
+      {"a member holds dozing off", true, false, false, false, true, 0, false, {}},
+      {"the touch server busy", false, true, false, false, true, 0, false, {}},
+      {"work an interrupt made runnable: back at once", false, false, true, false, true, 0, false, {}},
+      {"sleep asked for while dozing: the attempt follows", false, false, false, true, true, 0, false, plain},
   };
+  const uint32_t revision = Board::ReadProcessorRevision();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Call(holder, mixin::kSetDozeCount, c.holdDoze ? 1 : 0);
     Call(iPower, op::kUpdateDozeCount);
     gSleep.touchBusy = c.touchBusy;
+    gAdapter = c.adapter;
+    for (const uint32_t unit : {r::kIrControl1, r::kSibControl}) Board::StoreRegister(at(unit), unit == c.busyUnit ? 1 : 0);
+    Board::SetProcessorRevision(c.otherCore ? Board::kConfiguredCacheCoreRevision : Board::kToshibaCoreRevision);
     // A release an interrupt left pending (its object need not be a
     // semaphore for the doze to see it).
     if (c.runnable) Semaphore_ReleaseSoon(holder);
     TheVault().SetShutdownReason(0);
     Board::SetInterruptPointObserver(c.sleepAsked ? &AskForSleepWhileDozing : nullptr);
-    Board::StoreRegister(powerControl, 0x20000001);
+    Board::StoreRegister(at(r::kPowerControl), 0x20000001);
+    Board::StoreRegister(at(r::kMemoryConfiguration4), 0x0000C003);
+    Board::StoreRegister(at(r::kInterrupt5Enable), 0x00800000);
     Board::StartRecordingRegisterWrites();
-    EXPECT_EQ(Power_TryToDoze(iPower), c.dozed);
-    std::vector<uint32_t> powerWrites;
-    for (const Board::RegisterWrite& w : Board::StopRecordingRegisterWrites())
-      if (w.address == powerControl) powerWrites.push_back(w.value);
+    EXPECT_EQ(Power_TryToDoze(iPower), !c.powerWrites.empty());
+    std::vector<uint32_t> powerWrites, memoryWrites, enableWrites;
+    for (const Board::RegisterWrite& w : Board::StopRecordingRegisterWrites()) {
+      if (w.address == at(r::kPowerControl)) powerWrites.push_back(w.value);
+      if (w.address == at(r::kMemoryConfiguration4)) memoryWrites.push_back(w.value);
+      if (w.address == at(r::kInterrupt5Enable)) enableWrites.push_back(w.value);
+    }
     Board::SetInterruptPointObserver(nullptr);
-    const std::vector<uint32_t> dozeWrites = {0x20000001, 0x20000011};
-    EXPECT_EQ(powerWrites, c.dozed ? dozeWrites : std::vector<uint32_t>())
-        << "bit 4 cleared, then set to stop the processor";
-    EXPECT_EQ(TheVault().ShutdownReason(), c.sleepAsked ? kSleepTimerShutdown : 0u);
+    EXPECT_EQ(powerWrites, c.powerWrites);
+    const bool wentDeep = c.powerWrites == deep;
+    const std::vector<uint32_t> deepMemory = {0x20000003, 0x0000C003}, deepEnables = {0x10800000, 0x00800000};
+    EXPECT_EQ(memoryWrites, wentDeep ? deepMemory : std::vector<uint32_t>())
+        << "self refresh on and the refresh bits off for the deep doze, then as they were";
+    EXPECT_EQ(enableWrites, wentDeep ? deepEnables : std::vector<uint32_t>())
+        << "the spare wake-up source only while dozing deeply";
+    EXPECT_EQ(TheVault().ShutdownReason(), c.sleepAsked ? kSleepShutdown : 0u);
     RunTheQueue();
     EXPECT_EQ(gSleep.shutdowns, c.sleepAsked ? 1u : 0u) << "the attempt to sleep ran";
-    EXPECT_EQ(PowerStandIn::SleepState(), 0) << "awake again";
+    EXPECT_EQ(sleepState, 0) << "awake again";
     while (!Semaphore_CheckPendingSemaphore().IsNil()) {
     }
     gSleep.shutdowns = 0;
   }
+  Board::SetProcessorRevision(revision);
+  for (const uint32_t unit : {r::kIrControl1, r::kSibControl}) Board::StoreRegister(at(unit), 0);
 }

@@ -81,6 +81,11 @@ TEST_F(SerialInterfaceBusTest, ARisingResetBitResetsTheChipAndLatchesItsEvent) {
   Write(kPowerControlRegister, 0x2000 | kIoControllerResetBit);
   EXPECT_EQ(IoControllerRegister(7), 6) << "the bit held high is no new pulse";
   EXPECT_EQ(Read(kInterrupt5StatusRegister) & kIoControllerResetEvent, 0u);
+  // The deep doze stops the slowed clock through the same bit: no reset.
+  Write(kPowerControlRegister, kDeepDozeClockBit);
+  Write(kPowerControlRegister, kDeepDozeClockBit | kIoControllerResetBit);
+  EXPECT_EQ(IoControllerRegister(7), 6) << "the deep doze's pulse";
+  EXPECT_EQ(Read(kInterrupt5StatusRegister) & kIoControllerResetEvent, 0u);
 }
 
 TEST_F(SerialInterfaceBusTest, AWriteIsCarriedOutOnceByTheFrameAfterIt) {

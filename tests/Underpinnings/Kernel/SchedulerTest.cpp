@@ -22,6 +22,7 @@
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
 #include "ClassWorldFixture/TestInterrupt.h"
+#include "Hardware/Power/PowerGlobals.h"
 #include "Underpinnings/Kernel/TimerQueue.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SystemControllerClock.h"
@@ -798,9 +799,9 @@ TEST_F(SchedulerTest, EnabledAndSetEnabled) {
   RAMReference failure = nilObject;
   NewActor([&] {
     inActor = ObjectMethod(iScheduler.Value(), kSchedulerEnabledOperation) & 0xFF;
-    PowerStandIn::SetSleepState(2);
+    sleepState = 2;
     whileAsleep = ObjectMethod(iScheduler.Value(), kSchedulerEnabledOperation) & 0xFF;
-    PowerStandIn::SetSleepState(0);
+    sleepState = 0;
     failure = Try([] { ObjectMethod(iScheduler.Value(), kSchedulerSetEnabledOperation, Arguments(0)); });
   });
   // Switching starts from the host as from the boot stack.

@@ -15,6 +15,7 @@
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "ClassWorldFixture/PoweredOnBoard.h"
 #include "ClassWorldFixture/TestInterrupt.h"
+#include "Hardware/Power/PowerGlobals.h"
 #include "Platform/Board/InterruptPoints.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemControllerClock.h"
@@ -296,12 +297,12 @@ TEST_F(TimerQueueTest, AFunctionAnsweringAPeriodRepeatsAtThatPeriodCappedAt65535
 TEST_F(TimerQueueTest, WhilePoweringDownNothingFiresAndAPeriodLongMissedRestartsFromNow) {
   gAnswers[1] = 10;
   Timer_RunIn(Timer(1), 100, Function(), 1);
-  PowerStandIn::SetPoweringDown(true);
+  poweringDown = 1;
   RunUntil(kStart + 40100);
   EXPECT_TRUE(gFires.empty());
   EXPECT_EQ(Board::ReadClockRegister(Board::kInterrupt5StatusRegister) & Board::kClockAlarmBit, 0u);  // only cleared
   EXPECT_EQ(QueuedTimerCount(), 1u);
-  PowerStandIn::SetPoweringDown(false);
+  poweringDown = 0;
   Timer_ResetClass();  // fires what is due
   ASSERT_EQ(gFires.size(), 1u);
   // 100 + 10 ms lies 40 s back: the next deadline is now + 10.
@@ -377,14 +378,30 @@ TEST_F(TimerQueueTest, ARolloverCountsOnceQueuesClockRolledOverAndKeepsNowAndTim
   EXPECT_LE(gFires[0].at, before + 151);
 }
 
+// The power manager as the watcher sees it: what each SetWakeUpEventEnabled
+// asked for (the source, enabled, the class).
+std::vector<std::vector<uint32_t>> gWakeUpRequests;
+constexpr CodeWord kRecordWakeUpRequest = SystemCode(46101);
+
 TEST_F(TimerQueueTest, TheWatcherCountsARolloverMissedWhilePoweredDownOnceAndWakeUpSendsClockRolledOver) {
   iSystem = NewSystemObject(3);
   Timer_ReinitializeClass();
+  gWakeUpRequests.clear();
+  NativeCodeTable::RegisterSystemRoutine(kRecordWakeUpRequest, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+    gWakeUpRequests.push_back({uint32_t(a.words[0]), uint32_t(a.words[1]), uint32_t(a.words[2])});
+    return 0;
+  });
+  world.classes.DefineClass(ClassNumber(1141), {.precedence = {1141, 1},
+                                                .operations = {NativeEntry(kSetWakeUpEventEnabledOperation.Value(),
+                                                                           kRecordWakeUpRequest)}});
+  world.SetFixedWords(ClassNumber(1141), 0);
+  iPower = world.AddObject(gCurrentCluster, 4, ClassNumber(1141));
   RAMReference watcher = world.AddObject(gCurrentCluster, 4, kRTCRolloverWatcherClass);
   ObjectMethod(watcher.Value(), kPoweringDownOperation);
+  iPower = nilObject;
   EXPECT_EQ(EnableBits(), 0u);
-  EXPECT_TRUE(PowerStandIn::WakeUpEventEnabled(kRolloverWakeUpEvent));
-  EXPECT_EQ(PowerStandIn::WakeUpEventRequester(kRolloverWakeUpEvent), 1143u);
+  EXPECT_EQ(gWakeUpRequests, (std::vector<std::vector<uint32_t>>{{kRolloverWakeUpEvent, 1, 1143}}))
+      << "the watcher's own source, asked of the power manager";
   Board::SetClockTicks(Board::kClockCounterModulus - 10);
   Board::AdvanceClock(20);
   Board::TakeAdmittedInterrupts();  // disabled: stays latched

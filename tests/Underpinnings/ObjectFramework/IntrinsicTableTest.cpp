@@ -240,19 +240,22 @@ TEST_F(IntrinsicTableTest, DestroyCurrentActorAndRecoverFromRestartByNumber) {
 
 // Every intrinsic these linked classes carry reaches a routine of its own:
 // none runs the fallback that an unused code word runs, nor is left unbound.
-// Power's ShutDownProperly (0x703) is the power manager's, in its library
-// above the core, which this program does not link.
+// Power's ShutDownProperly (0x703) and EveryPowerUp (0x766) are the power
+// manager's, in its library above the core, which this program does not link.
 TEST_F(IntrinsicTableTest, EveryIntrinsicOfTheRuntimesClassesHasItsRoutine) {
   const NativeRoutine unentered = NativeCodeTable::Routine(SystemCode(kSystemRoutineCapacity - 1));
   constexpr uint32_t kPowerClass = 1141;
   constexpr uint32_t kShutDownProperlyIntrinsic = 0x703;
+  constexpr uint32_t kEveryPowerUpIntrinsic = 0x766;
   for (uint32_t number : {1, 3, 4, 5, 167, 1141, 1300, 1301}) {
     const LinkedSystemClass* linked = FindLinkedSystemClass(ClassNumber(number));
     ASSERT_NE(linked, nullptr) << number;
     ASSERT_FALSE(linked->intrinsics.empty()) << number;
     for (const MethodEntry& intrinsic : linked->intrinsics) {
       SCOPED_TRACE(testing::Message() << number << " " << std::hex << intrinsic.Number());
-      if (number == kPowerClass && intrinsic.Number() == kShutDownProperlyIntrinsic) continue;
+      if (number == kPowerClass &&
+          (intrinsic.Number() == kShutDownProperlyIntrinsic || intrinsic.Number() == kEveryPowerUpIntrinsic))
+        continue;
       EXPECT_NE(intrinsic.codeAddress, kLinkedRoutineAbsent);
       EXPECT_NE(NativeCodeTable::Routine(intrinsic.codeAddress), unentered);
       // The field world stands in for the owning cluster with a test cluster.
