@@ -396,7 +396,9 @@ RAMReference PhonePanel_TargetLock(RAMReference panel) {
 }
 
 void PhonePanel_HandlePassword(RAMReference panel, uint32_t key) {
-  const RAMReference own(uint32_t(Send(panel, operation_Target)));
+  // The panel's own target field: the panel answers no Target of its own
+  // yet, and the inherited one is not the field.
+  const RAMReference own = Live(panel) ? ReadReferenceField(panel, kTarget) : nilObject;
   const RAMReference lock = Live(own) && Object_Implements(own, kLockClass) ? own : PhonePanel_TargetLock(panel);
   Send(IndexicalByName("iTouchSound"), operation_PlaySound);
   const RAMReference field = DisplayField(panel);
@@ -411,6 +413,13 @@ void PhonePanel_HandlePassword(RAMReference panel, uint32_t key) {
   }
   char16_t keys[1] = {character};
   Send(lock, operation_TypeKeys, Arguments(HostWord(keys), 1u));
+}
+
+uint32_t PhonePanel_TypeKeys(RAMReference self, const uint16_t* keys, uint32_t count) {
+  // Outside password mode the inherited typing takes nothing.
+  if (keys == nullptr || count == 0 || !PhonePanel_Flag(self, kPasswordMode)) return 0;
+  PhonePanel_HandlePassword(self, keys[0]);
+  return 1;
 }
 
 namespace {
@@ -484,6 +493,16 @@ constexpr ContactMethod kMethods[] = {
 };
 constexpr auto kEntries = MethodEntries(kMethods, kPhonePanelFirst);
 
+// Typing in password mode, bound by its own code word.
+constexpr CodeWord kPhonePanelTypeKeysCode = SystemCode(46000);
+constexpr ContactMethod kTypingMethods[] = {
+    {operation_TypeKeys.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return PhonePanel_TypeKeys(Ref(s), reinterpret_cast<const uint16_t*>(a.words[0]), uint32_t(a.words[1]));
+     },
+     "PhonePanel_TypeKeys"},
+};
+
 constexpr NativeRoutine kGetPhoneState = [](ArgumentWord first, A, uint32_t) -> ArgumentWord {
   return PhonePanel_GetPhoneState(Ref(first));
 };
@@ -500,6 +519,7 @@ constexpr NativeRoutine kTargetLock = [](ArgumentWord first, A, uint32_t) -> Arg
 std::span<const SystemMethod> PhonePanelOperations() { return kEntries; }
 void InstallPhonePanelRoutines() {
   InstallMethods(kMethods, kPhonePanelFirst);
+  InstallMethods(kTypingMethods, kPhonePanelTypeKeysCode);
   InstallIntrinsic(kPhonePanelIntrinsicsFirst, kGetPhoneState, "PhonePanel_GetPhoneState");
   InstallIntrinsic(kPhonePanelIntrinsicsFirst + 1, kHandlePassword, "PhonePanel_HandlePassword");
   InstallIntrinsic(kPhonePanelIntrinsicsFirst + 2, kTargetLock, "PhonePanel_TargetLock");

@@ -86,6 +86,9 @@ void PhonePanel_DialEmergencyNumber(RAMReference self);
 void PhonePanel_ProcessPhoneCallCard(RAMReference self);
 uint32_t PhonePanel_GetPhoneState(RAMReference panel);
 void PhonePanel_HandlePassword(RAMReference panel, uint32_t key);
+// In password mode the first key goes to HandlePassword and is taken (1);
+// otherwise nothing is taken.
+uint32_t PhonePanel_TypeKeys(RAMReference self, const uint16_t* keys, uint32_t count);
 RAMReference PhonePanel_TargetLock(RAMReference panel);
 
 // The first phone server (the first element of iPhoneServerList; nil
