@@ -396,9 +396,7 @@ RAMReference PhonePanel_TargetLock(RAMReference panel) {
 }
 
 void PhonePanel_HandlePassword(RAMReference panel, uint32_t key) {
-  // The panel's own target field: the panel answers no Target of its own
-  // yet, and the inherited one is not the field.
-  const RAMReference own = Live(panel) ? ReadReferenceField(panel, kTarget) : nilObject;
+  const RAMReference own(uint32_t(Send(panel, operation_Target)));
   const RAMReference lock = Live(own) && Object_Implements(own, kLockClass) ? own : PhonePanel_TargetLock(panel);
   Send(IndexicalByName("iTouchSound"), operation_PlaySound);
   const RAMReference field = DisplayField(panel);
@@ -413,6 +411,12 @@ void PhonePanel_HandlePassword(RAMReference panel, uint32_t key) {
   }
   char16_t keys[1] = {character};
   Send(lock, operation_TypeKeys, Arguments(HostWord(keys), 1u));
+}
+
+RAMReference PhonePanel_Target(RAMReference self) {
+  const RAMReference target = ReadReferenceField(self, kTarget);
+  if (Live(target) && PhonePanel_Flag(self, kIndirectTarget)) return RAMReference(uint32_t(Send(target, operation_Entity)));
+  return target;
 }
 
 uint32_t PhonePanel_TypeKeys(RAMReference self, const uint16_t* keys, uint32_t count) {
@@ -493,7 +497,7 @@ constexpr ContactMethod kMethods[] = {
 };
 constexpr auto kEntries = MethodEntries(kMethods, kPhonePanelFirst);
 
-// Typing in password mode, bound by its own code word.
+// Typing in password mode and the target, bound by code words of their own.
 constexpr CodeWord kPhonePanelTypeKeysCode = SystemCode(46000);
 constexpr ContactMethod kTypingMethods[] = {
     {operation_TypeKeys.Value(),
@@ -501,6 +505,8 @@ constexpr ContactMethod kTypingMethods[] = {
        return PhonePanel_TypeKeys(Ref(s), reinterpret_cast<const uint16_t*>(a.words[0]), uint32_t(a.words[1]));
      },
      "PhonePanel_TypeKeys"},
+    {operation_Target.Value(), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return PhonePanel_Target(Ref(s)).Value(); },
+     "PhonePanel_Target"},
 };
 
 constexpr NativeRoutine kGetPhoneState = [](ArgumentWord first, A, uint32_t) -> ArgumentWord {
