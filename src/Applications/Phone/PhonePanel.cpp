@@ -413,6 +413,19 @@ void PhonePanel_HandlePassword(RAMReference panel, uint32_t key) {
   Send(lock, operation_TypeKeys, Arguments(HostWord(keys), 1u));
 }
 
+RAMReference PhonePanel_Target(RAMReference self) {
+  const RAMReference target = ReadReferenceField(self, kTarget);
+  if (Live(target) && PhonePanel_Flag(self, kIndirectTarget)) return RAMReference(uint32_t(Send(target, operation_Entity)));
+  return target;
+}
+
+uint32_t PhonePanel_TypeKeys(RAMReference self, const uint16_t* keys, uint32_t count) {
+  // Outside password mode the inherited typing takes nothing.
+  if (keys == nullptr || count == 0 || !PhonePanel_Flag(self, kPasswordMode)) return 0;
+  PhonePanel_HandlePassword(self, keys[0]);
+  return 1;
+}
+
 namespace {
 
 using namespace native_routine_table;
@@ -484,6 +497,18 @@ constexpr ContactMethod kMethods[] = {
 };
 constexpr auto kEntries = MethodEntries(kMethods, kPhonePanelFirst);
 
+// Typing in password mode and the target, bound by code words of their own.
+constexpr CodeWord kPhonePanelTypeKeysCode = SystemCode(46000);
+constexpr ContactMethod kTypingMethods[] = {
+    {operation_TypeKeys.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return PhonePanel_TypeKeys(Ref(s), reinterpret_cast<const uint16_t*>(a.words[0]), uint32_t(a.words[1]));
+     },
+     "PhonePanel_TypeKeys"},
+    {operation_Target.Value(), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return PhonePanel_Target(Ref(s)).Value(); },
+     "PhonePanel_Target"},
+};
+
 constexpr NativeRoutine kGetPhoneState = [](ArgumentWord first, A, uint32_t) -> ArgumentWord {
   return PhonePanel_GetPhoneState(Ref(first));
 };
@@ -500,6 +525,7 @@ constexpr NativeRoutine kTargetLock = [](ArgumentWord first, A, uint32_t) -> Arg
 std::span<const SystemMethod> PhonePanelOperations() { return kEntries; }
 void InstallPhonePanelRoutines() {
   InstallMethods(kMethods, kPhonePanelFirst);
+  InstallMethods(kTypingMethods, kPhonePanelTypeKeysCode);
   InstallIntrinsic(kPhonePanelIntrinsicsFirst, kGetPhoneState, "PhonePanel_GetPhoneState");
   InstallIntrinsic(kPhonePanelIntrinsicsFirst + 1, kHandlePassword, "PhonePanel_HandlePassword");
   InstallIntrinsic(kPhonePanelIntrinsicsFirst + 2, kTargetLock, "PhonePanel_TargetLock");

@@ -41,6 +41,7 @@ inline constexpr Flag kShouldLogCalls{TAVEL_BIT_FIELD(_PhonePanel_shouldLogCalls
 inline constexpr Flag kShouldNotifyOnCall{TAVEL_BIT_FIELD(_PhonePanel_shouldNotifyOnCall_fixedOffset_)};
 inline constexpr Flag kPasswordMode{TAVEL_BIT_FIELD(_PhonePanel_passwordMode_fixedOffset_)};
 inline constexpr Flag kDrawName{TAVEL_BIT_FIELD(_PhonePanel_drawName_fixedOffset_)};
+inline constexpr Flag kIndirectTarget{TAVEL_BIT_FIELD(_PhonePanel_indirectTarget_fixedOffset_)};
 inline constexpr Flag kUseDialLeftMargin{TAVEL_BIT_FIELD(_PhonePanel_useDialLeftMargin_fixedOffset_)};
 
 // StartPhoneCall's flags.
@@ -86,6 +87,11 @@ void PhonePanel_DialEmergencyNumber(RAMReference self);
 void PhonePanel_ProcessPhoneCallCard(RAMReference self);
 uint32_t PhonePanel_GetPhoneState(RAMReference panel);
 void PhonePanel_HandlePassword(RAMReference panel, uint32_t key);
+// The target field, or its entity when the panel's target is indirect.
+RAMReference PhonePanel_Target(RAMReference self);
+// In password mode the first key goes to HandlePassword and is taken (1);
+// otherwise nothing is taken.
+uint32_t PhonePanel_TypeKeys(RAMReference self, const uint16_t* keys, uint32_t count);
 RAMReference PhonePanel_TargetLock(RAMReference panel);
 
 // The first phone server (the first element of iPhoneServerList; nil

@@ -171,8 +171,13 @@ void System_CheckSecurity(RAMReference self) {
   const int32_t mode = int32_t(System_Word(self, SystemFields::securityModeOffset));
   RAMReference lock(System_Word(self, SystemFields::securityLockOffset));
   if (mode == 0 || lock.IsNil()) return;
+  // The current scene is direct and the password scene's name may be an
+  // indexical: compare the scenes themselves, so that a second check while
+  // the password scene is up keeps the digits typed and the way back.
   const RAMReference scene = CurrentScene();
-  if (!scene.IsNil() && scene == iPasswordScene) return;
+  if (!scene.IsNil() && !iPasswordScene.IsNil() && Object_HasObject(iPasswordScene.Value()) &&
+      scene == Object_DirectID(iPasswordScene))
+    return;
   if (Send(lock, kLockEmptyOperation) != 0) return;  // no password set
   const bool today = int32_t(Send(lock, kLockDaysOperation)) == int32_t(uint32_t(Intrinsic(kLocalDateIntrinsic)));
   if (mode == 1 && today) return;

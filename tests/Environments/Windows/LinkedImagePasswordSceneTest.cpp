@@ -12,6 +12,7 @@
 
 #include "Applications/ControlPanel/PasswordScene.h"
 #include "Applications/OrvikBeam/OrvikBeamStandIn.h"
+#include "Applications/Phone/PhonePanel.h"
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
@@ -23,8 +24,12 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/Corridors/Lock.h"
+#include "ViewSystem/TextEditing/TextField.h"
+#include "ViewSystem/ViewFramework/Viewable.h"
 
 #define TAVEL_GENERATED_HEADER "PasswordScene.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Lock.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
@@ -82,6 +87,71 @@ TEST_F(LinkedImagePasswordSceneTest, WithoutAPasswordThePowerOnCheckStaysWhereIt
   System_CheckSecurity(iSystem);
   EXPECT_EQ(Object_DirectID(CurrentScene()), Object_DirectID(before));
   EXPECT_EQ(OrvikBeamStandIn::StopCount(), 0u);
+}
+
+// The first direct subview of the class (nil for none).
+RAMReference SubviewOf(RAMReference view, ClassNumber cls) {
+  for (uint32_t i = 1; i <= Viewable_Count(view); ++i)
+    if (Object_Implements(Viewable_At(view, i), cls)) return Viewable_At(view, i);
+  return nilObject;
+}
+
+uint32_t TypeInto(RAMReference panel, const std::u16string& keys) {
+  uint32_t taken = 0;
+  for (char16_t key : keys) {
+    const uint16_t k = uint16_t(key);
+    taken += uint32_t(ObjectMethod(panel.Value(), operation_TypeKeys, Arguments(HostWord(&k), 1u)));
+  }
+  return taken;
+}
+
+// The image's wiring of the owner's password: the system asks its own lock
+// at every power-on; the lock's text keypad is the security settings'
+// message field, beside their phone keypad in password mode. Keys typed
+// into the settings' keypad set the password; outside password mode the
+// panel takes no keys.
+TEST_F(LinkedImagePasswordSceneTest, TheSettingsKeypadSetsThePassword) {
+  EXPECT_EQ(Object_DirectID(RAMReference(System_Word(iSystem, SystemFields::securityLockOffset))),
+            Object_DirectID(iSystemLock));
+  EXPECT_EQ(System_Word(iSystem, SystemFields::securityModeOffset), 3u) << "asked at every power-on";
+  const RAMReference message = ReadReferenceField(Object_DirectID(iSystemLock), _Lock_keypad_fixedOffset_);
+  ASSERT_TRUE(Object_Implements(message, kTextFieldClass));
+  const RAMReference settings = Viewable_Superview(message);
+  ASSERT_TRUE(Object_HasObject(settings.Value()));
+  const RAMReference keypad = SubviewOf(settings, kPhonePanelClass);
+  ASSERT_FALSE(keypad.IsNil());
+  EXPECT_TRUE(PhonePanel_Flag(keypad, phone_panel::kPasswordMode));
+  EXPECT_EQ(Object_DirectID(ReadReferenceField(keypad, phone_panel::kTarget)), Object_DirectID(iSystemLock));
+
+  const RAMReference before = CurrentScene();
+  ObjectMethod(iSystemLock.Value(), operation_SetNewPassword);
+  EXPECT_EQ(TypeInto(keypad, u"47#47"), 5u) << "every key taken";
+  ASSERT_EQ(ObjectMethod(iSystemLock.Value(), operation_Empty), 0u) << "the password is set";
+  EXPECT_NE(ObjectMethod(keypad.Value(), operation_Disabled) & 0xFF, 0u) << "the lock disabled the keypad";
+
+  System_CheckSecurity(iSystem);
+  ASSERT_EQ(Object_DirectID(CurrentScene()), Scene());
+  Type(u"47");
+  EXPECT_EQ(Object_DirectID(CurrentScene()), Object_DirectID(before)) << "the last digit opens";
+
+  PhonePanel_SetFlag(keypad, phone_panel::kPasswordMode, false);
+  EXPECT_EQ(TypeInto(keypad, u"4"), 0u) << "outside password mode nothing is taken";
+  PhonePanel_SetFlag(keypad, phone_panel::kPasswordMode, true);
+  ObjectMethod(keypad.Value(), operation_SetDisabled, Arguments(0u));
+}
+
+// A second power-on check while the password scene is up (the boot's and
+// the host's) changes nothing: the digits typed so far count and the way
+// back is still the scene that was current.
+TEST_F(LinkedImagePasswordSceneTest, ASecondCheckWhileTheSceneIsUpKeepsTheDigitsAndTheWayBack) {
+  const RAMReference before = CurrentScene();
+  SetOwnerPassword(u"369");
+  System_CheckSecurity(iSystem);
+  ASSERT_EQ(Object_DirectID(CurrentScene()), Scene());
+  Type(u"3");
+  System_CheckSecurity(iSystem);
+  Type(u"69");
+  EXPECT_EQ(Object_DirectID(CurrentScene()), Object_DirectID(before));
 }
 
 TEST_F(LinkedImagePasswordSceneTest, ThePowerOnCheckShowsTheSceneAndTheRightDigitsLeaveIt) {
