@@ -143,3 +143,33 @@ bool NativeCodeTable::RegisterRoutineName(const char* name, CodeWord code) {
 }
 
 const std::map<std::string, CodeWord>& NativeCodeTable::RoutineNames() { return RoutineNameTable(); }
+
+CodeWord NativeCodeTable::CodeWordOfName(const std::string& name) {
+  const auto found = RoutineNameTable().find(name);
+  return found == RoutineNameTable().end() ? 0 : found->second;
+}
+
+CodeWord NativeCodeTable::RegisterNamedRoutine(const char* name, NativeRoutine routine) {
+  // The named range's next free word: the words it hands out are never
+  // given back, as a restart enters every name again under its word.
+  static uint32_t namedInUse = 0;
+  CodeWord code = CodeWordOfName(name);
+  if (code == 0) {
+    if (namedInUse == kNamedRoutineCapacity) {
+      if constexpr (kSimulatorBuild) {
+        const std::string text = std::string("routine name ") + name + " finds the named routines' words used up";
+        ReportFailedCheck(__FILE__, __LINE__, text.c_str());
+      }
+      return 0;
+    }
+    code = kFirstNamedRoutineCode + namedInUse;
+    // A word of the range that code entered by number stays its own.
+    if (Routine(code) != &RunFallback && Routine(code) != routine) {
+      ReportRefusedRoutine(code, Routine(code), routine);
+      return 0;
+    }
+    ++namedInUse;
+  }
+  if (!RegisterSystemRoutine(code, routine) || !RegisterRoutineName(name, code)) return 0;
+  return code;
+}
