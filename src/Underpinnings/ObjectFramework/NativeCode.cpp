@@ -149,10 +149,14 @@ CodeWord NativeCodeTable::CodeWordOfName(const std::string& name) {
   return found == RoutineNameTable().end() ? 0 : found->second;
 }
 
+namespace {
+// The named range's words given out: never given back, as a restart enters
+// every name again under its word.
+uint32_t gNamedRoutinesInUse = 0;
+}  // namespace
+
 CodeWord NativeCodeTable::RegisterNamedRoutine(const char* name, NativeRoutine routine) {
-  // The named range's next free word: the words it hands out are never
-  // given back, as a restart enters every name again under its word.
-  static uint32_t namedInUse = 0;
+  uint32_t& namedInUse = gNamedRoutinesInUse;
   CodeWord code = CodeWordOfName(name);
   if (code == 0) {
     if (namedInUse == kNamedRoutineCapacity) {
