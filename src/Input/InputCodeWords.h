@@ -27,7 +27,6 @@ constexpr CodeWord JournalCode(uint32_t slot) { return kJournalFirst + slot; }
 inline constexpr CodeWord kTouchFirst = SystemCode(3701);
 constexpr CodeWord TouchCode(uint32_t slot) { return kTouchFirst + slot; }
 // The converter's reading where a touch started: TouchInput's answer from
-// the current calibration (the simulator's pen's is the next word,
-// Environments/Windows/WindowsCodeWords.h).
+// the current calibration (the simulator's pen enters its own by name).
 inline constexpr CodeWord kTouchInputRawStartPointCode = SystemCode(24800);
 }  // namespace SystemRoutineCode

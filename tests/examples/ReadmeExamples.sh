@@ -56,7 +56,10 @@ grep -q 'Red rose' "$work/out.txt" || { echo "the phrase file's text is not in t
 )
 
 cp -r "$root/examples" "$work/made"
-make -s -C "$work/made" KIT="$bin" SYSTEM="$generated" INCLUDE="$include" >/dev/null
+# The whole build, Kindsmith to Parcelwright, timed (reported, not checked:
+# the time says how loaded the machine is as much as anything).
+TIMEFORMAT="the example's Makefile built it in %R s (%U s user, %S s system)"
+time make -s -C "$work/made" KIT="$bin" SYSTEM="$generated" INCLUDE="$include" >/dev/null
 for file in "${made[@]}"; do
   [[ -s "$work/made/$file" ]] || { echo "the example's Makefile did not make $file" >&2; exit 1; }
 done

@@ -1,5 +1,5 @@
-// The code words of the simulator's own classes' routines: the pen
-// (WindowsMouseInput) and the host-file stream (WindowsStream).
+// The code words of the simulator's own classes' routines: the host-file
+// stream (WindowsStream). The pen's routines are entered by name.
 #pragma once
 
 #include <cstdint>
@@ -7,12 +7,6 @@
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 
 namespace SystemRoutineCode {
-// The simulator's pen (WindowsMouseInput): its operations in slot order
-// (Environments/Windows enters the routines).
-inline constexpr CodeWord kWindowsMouseInputFirst = SystemCode(6760);
-// The pen's converter reading where a touch started, beside TouchInput's
-// (Input/InputCodeWords.h).
-inline constexpr CodeWord kWindowsMouseInputRawStartPointCode = SystemCode(24801);
 // The host-file stream's routines, beside PositionStream's
 // (Communications/Streams/StreamCodeWords.h).
 inline constexpr CodeWord kWindowsStreamFirst = SystemCode(7550);

@@ -18,7 +18,6 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
-#include "Environments/Windows/WindowsCodeWords.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
@@ -143,63 +142,62 @@ RAMReference HostObjectAt(int32_t h, int32_t v) {
 
 namespace {
 
-using SystemRoutineCode::kWindowsMouseInputFirst;
-
 using namespace native_routine_table;
 
-const Routine kRoutines[] = {
-    {kWindowsMouseInputFirst + 0,
+// Each routine under the name the system image binds its method by; the
+// native code table hands out the code words.
+const RoutineByName kRoutines[] = {
+    {"WindowsMouseInput_Done",
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return WindowsMouseInput_Done(Ref(s)) ? 1 : 0; }},
-    {kWindowsMouseInputFirst + 1,
+    {"WindowsMouseInput_LatestOptionKey",
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return WindowsMouseInput_LatestOptionKey(Ref(s)) ? 1 : 0; }},
-    {kWindowsMouseInputFirst + 2,
+    {"WindowsMouseInput_LatestPoint",
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        WindowsMouseInput_LatestPoint(Ref(s), P<Dot>(a.words[0]));
        return 0;
      }},
-    {kWindowsMouseInputFirst + 3,
+    {"WindowsMouseInput_AnyOptionKey",
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return WindowsMouseInput_AnyOptionKey(Ref(s)) ? 1 : 0; }},
-    {kWindowsMouseInputFirst + 4,
+    {"WindowsMouseInput_Init",
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        WindowsMouseInput_Init(Ref(s), P<const WindowsMouseInputParameters>(a.words[0]));
        return 0;
      }},
-    {kWindowsMouseInputFirst + 5,
+    {"WindowsMouseInput_ObjectAt",
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return WindowsMouseInput_ObjectAt(Ref(s)).Value(); }},
-    {SystemRoutineCode::kWindowsMouseInputRawStartPointCode,
+    {"WindowsMouseInput_RawStartPoint",
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        WindowsMouseInput_RawStartPoint(Ref(s), P<Dot>(a.words[0]));
        return 0;
      }},
 };
 
-constexpr SystemMethod kOperations[] = {
-    {kDoneOperation.Value(), kNativeMethodKind, kWindowsMouseInputFirst + 0},
-    {kLatestOptionKeyOperation.Value(), kNativeMethodKind, kWindowsMouseInputFirst + 1},
-    {kLatestPointOperation.Value(), kNativeMethodKind, kWindowsMouseInputFirst + 2},
-    {kAnyOptionKeyOperation.Value(), kNativeMethodKind, kWindowsMouseInputFirst + 3},
-    {kInputInitOperation.Value(), kNativeMethodKind, kWindowsMouseInputFirst + 4},
-    {kRawStartPointOperation.Value(), kNativeMethodKind, SystemRoutineCode::kWindowsMouseInputRawStartPointCode},
-    {kObjectAtOperation.Value(), kNativeMethodKind, kWindowsMouseInputFirst + 5},
+// The class's operations and the names of their routines.
+struct NamedMethod {
+  OperationNumber operation;
+  const char* name;
 };
-
-// The system image binds each native method by its "Class_Operation" name.
-const RoutineName kRoutineNames[] = {
-    {"WindowsMouseInput_Done", kWindowsMouseInputFirst + 0},
-    {"WindowsMouseInput_LatestOptionKey", kWindowsMouseInputFirst + 1},
-    {"WindowsMouseInput_LatestPoint", kWindowsMouseInputFirst + 2},
-    {"WindowsMouseInput_AnyOptionKey", kWindowsMouseInputFirst + 3},
-    {"WindowsMouseInput_Init", kWindowsMouseInputFirst + 4},
-    {"WindowsMouseInput_ObjectAt", kWindowsMouseInputFirst + 5},
-    {"WindowsMouseInput_RawStartPoint", SystemRoutineCode::kWindowsMouseInputRawStartPointCode},
+constexpr NamedMethod kOperations[] = {
+    {kDoneOperation, "WindowsMouseInput_Done"},
+    {kLatestOptionKeyOperation, "WindowsMouseInput_LatestOptionKey"},
+    {kLatestPointOperation, "WindowsMouseInput_LatestPoint"},
+    {kAnyOptionKeyOperation, "WindowsMouseInput_AnyOptionKey"},
+    {kInputInitOperation, "WindowsMouseInput_Init"},
+    {kRawStartPointOperation, "WindowsMouseInput_RawStartPoint"},
+    {kObjectAtOperation, "WindowsMouseInput_ObjectAt"},
 };
 
 }  // namespace
 
-std::span<const SystemMethod> WindowsMouseInputOperations() { return kOperations; }
+std::vector<SystemMethod> WindowsMouseInputOperations() {
+  std::vector<SystemMethod> methods;
+  for (const NamedMethod& method : kOperations)
+    methods.push_back({method.operation.Value(), kNativeMethodKind, NativeCodeTable::CodeWordOfName(method.name)});
+  return methods;
+}
+
 
 void InstallWindowsMouseInputRoutines() {
-  RegisterSystemRoutines(kRoutines);
-  RegisterRoutineNames(kRoutineNames);
+  RegisterRoutinesByName(kRoutines);
   SetPenInputFactory(&NewWindowsMouseInput);
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "Environments/Windows/HostPixels.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
@@ -53,6 +54,8 @@ RAMReference NewWindowsMouseInput(int32_t h, int32_t v, bool control, bool shift
 // The object under a host point: a new input there, asked ObjectAt.
 RAMReference HostObjectAt(int32_t h, int32_t v);
 
-std::span<const SystemMethod> WindowsMouseInputOperations();
+// Its native methods, each with the code word its routine was entered
+// under (0 before the routines are).
+std::vector<SystemMethod> WindowsMouseInputOperations();
 // Its routines, and the host's pen factory.
 void InstallWindowsMouseInputRoutines();

@@ -143,3 +143,37 @@ bool NativeCodeTable::RegisterRoutineName(const char* name, CodeWord code) {
 }
 
 const std::map<std::string, CodeWord>& NativeCodeTable::RoutineNames() { return RoutineNameTable(); }
+
+CodeWord NativeCodeTable::CodeWordOfName(const std::string& name) {
+  const auto found = RoutineNameTable().find(name);
+  return found == RoutineNameTable().end() ? 0 : found->second;
+}
+
+namespace {
+// The named range's words given out: never given back, as a restart enters
+// every name again under its word.
+uint32_t gNamedRoutinesInUse = 0;
+}  // namespace
+
+CodeWord NativeCodeTable::RegisterNamedRoutine(const char* name, NativeRoutine routine) {
+  uint32_t& namedInUse = gNamedRoutinesInUse;
+  CodeWord code = CodeWordOfName(name);
+  if (code == 0) {
+    if (namedInUse == kNamedRoutineCapacity) {
+      if constexpr (kSimulatorBuild) {
+        const std::string text = std::string("routine name ") + name + " finds the named routines' words used up";
+        ReportFailedCheck(__FILE__, __LINE__, text.c_str());
+      }
+      return 0;
+    }
+    code = kFirstNamedRoutineCode + namedInUse;
+    // A word of the range that code entered by number stays its own.
+    if (Routine(code) != &RunFallback && Routine(code) != routine) {
+      ReportRefusedRoutine(code, Routine(code), routine);
+      return 0;
+    }
+    ++namedInUse;
+  }
+  if (!RegisterSystemRoutine(code, routine) || !RegisterRoutineName(name, code)) return 0;
+  return code;
+}

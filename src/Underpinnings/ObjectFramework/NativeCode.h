@@ -75,6 +75,9 @@ inline constexpr uint32_t kPackageRoutineCapacity = 0x00100000;
 
 constexpr bool IsSystemCode(CodeWord code) { return (code & kSystemCodeBit) != 0; }
 constexpr CodeWord SystemCode(uint32_t index) { return kSystemCodeBit | index; }
+// The words the table hands out to routines entered by name alone.
+inline constexpr CodeWord kFirstNamedRoutineCode = SystemCode(45400);
+inline constexpr uint32_t kNamedRoutineCapacity = 100;
 
 class NativeCodeTable {
  public:
@@ -100,6 +103,17 @@ class NativeCodeTable {
   static bool RegisterRoutineName(const char* name, CodeWord code);
   // Every name entered so far, with its code word.
   static const std::map<std::string, CodeWord>& RoutineNames();
+  // The code word entered under a name; 0 for a name never entered.
+  static CodeWord CodeWordOfName(const std::string& name);
+
+  // Enters a routine by its "Class_Operation" name alone, for the routines
+  // that no code calls by word: a name entered for the first time takes the
+  // next free word of the named range below (in the order names are first
+  // entered, so every boot of one program gives a name the same word) and
+  // keeps it; entering the name again enters the routine at that word.
+  // Answers the word, or 0 (a failed check of the simulator build) when the
+  // range is used up, or the name or its word holds another routine.
+  static CodeWord RegisterNamedRoutine(const char* name, NativeRoutine routine);
 
   // The routine of a code word. A word that names no routine (a damaged
   // package, a routine not entered) answers the fallback, so that a bad code

@@ -38,4 +38,15 @@ inline void RegisterRoutineNames(std::span<const RoutineName> names) {
   for (const RoutineName& entry : names) NativeCodeTable::RegisterRoutineName(entry.name, entry.code);
 }
 
+// A native method's routine entered by its "Class_Operation" name alone:
+// the table hands out its code word (NativeCodeTable::RegisterNamedRoutine).
+struct RoutineByName {
+  const char* name;
+  NativeRoutine routine;
+};
+
+inline void RegisterRoutinesByName(std::span<const RoutineByName> routines) {
+  for (const RoutineByName& entry : routines) NativeCodeTable::RegisterNamedRoutine(entry.name, entry.routine);
+}
+
 }  // namespace native_routine_table

@@ -4,15 +4,20 @@
 // found as the system finds them and whose objects are the ones its object
 // definitions give, the bed listing both roses. Its host form installs
 // into the running simulator, runs its native operation and its script,
-// and installs again from the same file once it was removed.
+// and installs again from the same file once it was removed; so it does
+// when the program itself installs it from its command line.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "Environments/Windows/CommandLine.h"
 #include "Environments/Windows/PackageAssociations.h"
+#include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/PackageFiles.h"
 #include "Environments/Windows/SimulatedDevice.h"
+#include "Environments/Windows/SimulatorShell.h"
+#include "HeadlessTavelsim.h"
 #include "Hardware/Basics/WellKnownReset.h"
 #include "ObjectWorldFixture/ClusterObjects.h"
 #include "SimulatorWorld.h"
@@ -84,13 +89,10 @@ struct Garden {
   std::vector<RAMReference> plants;
 };
 
-Garden Opened(const std::string& file) {
+// The operations and plants of an active Garden package.
+Garden Of(RAMReference package) {
   Garden garden{};
-  const RAMReference list = LoadPackageFile(file, false);
-  EXPECT_EQ(Count(list), 1u);
-  if (Count(list) != 1) return garden;
-  garden.package = At(list, 1);
-  PackageCluster_SetActive(garden.package, true);
+  garden.package = package;
   EXPECT_TRUE(PackageCluster_Active(garden.package));
   EXPECT_EQ(ReadWordField(garden.package, C::CountOffset(CodeComponentKind::kOperation)), 2u);
   const uint32_t operations = ReadWordField(garden.package, C::Base1Offset(CodeComponentKind::kOperation));
@@ -100,6 +102,36 @@ Garden Opened(const std::string& file) {
   for (uint32_t number = first; number < first + kGardenClasses; ++number)
     for (RAMReference object : ObjectsOfClass(garden.package, ClassNumber(number))) garden.plants.push_back(object);
   return garden;
+}
+
+Garden Opened(const std::string& file) {
+  const RAMReference list = LoadPackageFile(file, false);
+  EXPECT_EQ(Count(list), 1u);
+  if (Count(list) != 1) return Garden{};
+  PackageCluster_SetActive(At(list, 1), true);
+  return Of(At(list, 1));
+}
+
+// The installed packages named `name`.
+std::vector<RAMReference> InstalledNamed(const std::string& name) {
+  std::vector<RAMReference> named;
+  for (uint32_t i = 1; i <= Count(gAllPackagesList); ++i)
+    if (PackageFileName(At(gAllPackagesList, i)) == name) named.push_back(At(gAllPackagesList, i));
+  return named;
+}
+
+// The object lists of the package whose two elements are `plants`, in
+// either order: the bed (the script's constant pool is another list).
+uint32_t BedsOf(RAMReference package, const std::vector<RAMReference>& plants) {
+  if (plants.size() != 2) return 0;
+  const std::vector<std::vector<RAMReference>> orders = {plants, {plants[1], plants[0]}};
+  uint32_t beds = 0;
+  for (RAMReference candidate : ObjectsOfClass(package, kObjectListClass)) {
+    if (Count(candidate) != 2) continue;
+    const std::vector<RAMReference> listed = {At(candidate, 1), At(candidate, 2)};
+    if (listed == orders[0] || listed == orders[1]) ++beds;
+  }
+  return beds;
 }
 
 uint32_t Send(RAMReference object, OperationNumber operation, uint32_t argument = 0) {
@@ -136,14 +168,7 @@ TEST_F(ExamplePackageTest, TheExampleReadsInWithItsClassesAndItsBedOfRoses) {
 
   // The bed: the one object list of the package (the script's constant
   // pool holds another) whose elements are the roses, in either order.
-  const std::vector<std::vector<RAMReference>> orders = {plants, {plants[1], plants[0]}};
-  uint32_t beds = 0;
-  for (RAMReference candidate : ObjectsOfClass(package, kObjectListClass)) {
-    if (Count(candidate) != 2) continue;
-    const std::vector<RAMReference> listed = {At(candidate, 1), At(candidate, 2)};
-    if (listed == orders[0] || listed == orders[1]) ++beds;
-  }
-  EXPECT_EQ(beds, 1u);
+  EXPECT_EQ(BedsOf(package, plants), 1u);
 }
 
 // The rose's Petals is its field's getter; Grow runs the library's
@@ -174,6 +199,90 @@ TEST_F(ExamplePackageTest, TheHostFormRunsItsNativeOperationAndItsScriptAndInsta
     EXPECT_TRUE(Listed(gAllPackagesList, garden.package)) << "nothing goes before the restart";
     RestartAsScheduled();
     EXPECT_FALSE(Listed(gAllPackagesList, garden.package));
+    EXPECT_TRUE(PackageAssociations().empty()) << "the host forgot the removed package";
+  }
+}
+
+// What the program's run found of the package it installed from its
+// command line.
+struct InstalledRun {
+  uint32_t installed = 0;      // packages named Garden once the system had booted
+  bool installedInactive = false;
+  bool classesFound = false;   // each class of its range an unlinked class of the package
+  uint32_t beds = 0;
+  uint32_t petals = 0, budPetals = 0, grown = 0, budGrown = 0;
+  std::vector<std::string> noted;
+};
+InstalledRun gRun;
+
+// Looks at the installed Garden, sends its operations and removes it, as a
+// user's removal does.
+void UseTheInstalledGardenAndRemoveIt() {
+  const std::vector<RAMReference> installed = InstalledNamed("Garden");
+  gRun.installed = uint32_t(installed.size());
+  if (installed.size() == 1) {
+    // Installed inactive, as its contents ask (autoActivate 0): opened as
+    // the user opens it.
+    gRun.installedInactive = !PackageCluster_Active(installed[0]);
+    PackageCluster_SetActive(installed[0], true);
+    const Garden garden = Of(installed[0]);
+    ClearDebugLog();
+    const uint32_t first = ReadWordField(garden.package, C::Base1Offset(CodeComponentKind::kClass));
+    gRun.classesFound = first != 0;
+    for (uint32_t number = first; number < first + kGardenClasses; ++number)
+      gRun.classesFound &= !RAMReference(uint32_t(ObjectMethod(garden.package.Value(),
+                                                               kUnlinkedClassInClusterByNumberOperation,
+                                                               Arguments(number))))
+                                .IsNil();
+    gRun.beds = BedsOf(garden.package, garden.plants);
+    if (garden.plants.size() == 2) {
+      const bool roseFirst = Send(garden.plants[0], garden.petals) == 5;
+      const RAMReference rose = garden.plants[roseFirst ? 0 : 1];
+      const RAMReference bud = garden.plants[roseFirst ? 1 : 0];
+      gRun.petals = Send(rose, garden.petals);
+      gRun.budPetals = Send(bud, garden.petals);
+      gRun.grown = Send(rose, garden.grow, 7);
+      gRun.budGrown = Send(bud, garden.grow, 4);
+    }
+    gRun.noted = DebugLogLines();
+    // The user actor's run-soon work then asks for the restart, which the
+    // program serves from its loop before it closes.
+    ObjectMethod(garden.package.Value(), kDestroySoonOperation);
+    HandleInputs();
+  }
+  MainLoop()->Post({Host::MessageKind::kClose});
+}
+
+class ExamplePackageInTavelsimTest : public headless_tavelsim::Folder, public ::testing::Test {
+ protected:
+  ExamplePackageInTavelsimTest() { ResetPackageAssociations(); }
+  ~ExamplePackageInTavelsimTest() override { ResetPackageAssociations(); }
+};
+
+// The program installs the package named after -install once the system
+// has booted; opened, its classes are there, its getter, native Grow and script
+// answer, and its bed lists both roses. Removed and restarted, the package
+// is gone and the host forgets its library; the program installs the same
+// file again and it answers as at first, its library's count afresh.
+TEST_F(ExamplePackageInTavelsimTest, TheProgramInstallsTheExampleFromItsCommandLineAndAgainOnceItWasRemoved) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build opens no host library's package";
+  for (const char* round : {"installed", "installed again"}) {
+    SCOPED_TRACE(round);
+    gRun = {};
+    TavelsimStart start = headless_tavelsim::HeadlessStart(dir, &UseTheInstalledGardenAndRemoveIt);
+    start.arguments = {"-install", TAVEL_EXAMPLE_HOST_PACKAGE, "-no-visible-window"};
+    EXPECT_EQ(RunTavelsim(start), 0);
+    EXPECT_TRUE(PackageFileQueue().empty());
+    ASSERT_EQ(gRun.installed, 1u) << "one package Garden once the system had booted";
+    EXPECT_TRUE(gRun.installedInactive) << "its contents do not ask to be activated";
+    EXPECT_TRUE(gRun.classesFound);
+    EXPECT_EQ(gRun.beds, 1u) << "the bed lists the rose and the bud";
+    EXPECT_EQ(gRun.petals, 5u);
+    EXPECT_EQ(gRun.budPetals, 3u);
+    EXPECT_EQ(gRun.grown, 107u) << "the native Grow, on the library's first count";
+    EXPECT_EQ(gRun.budGrown, 115u) << "the script grew by twice 4 through the native Grow";
+    EXPECT_EQ(gRun.noted, std::vector<std::string>{}) << "the sends failed no check and noted nothing";
+    EXPECT_TRUE(InstalledNamed("Garden").empty()) << "removed by the restart";
     EXPECT_TRUE(PackageAssociations().empty()) << "the host forgot the removed package";
   }
 }

@@ -132,6 +132,7 @@ TEST_F(WindowsMouseInputTest, ThePenClassIsInTheImageWithItsMethodsInOrder) {
     const auto found = std::find_if(linked->operations.begin(), linked->operations.end(),
                                     [&](const MethodEntry& entry) { return entry.Number() == method.number; });
     ASSERT_NE(found, linked->operations.end()) << method.number;
+    EXPECT_GE(method.code, kFirstNamedRoutineCode) << method.number << ": entered by name";
     EXPECT_EQ(found->codeAddress, method.code) << method.number;
   }
   ASSERT_FALSE(linked->implementation.empty());

@@ -287,3 +287,44 @@ TEST_F(NativeCodeTableTest, ARoutineNameNamesOneCodeWord) {
     EXPECT_NE(check.find("0x100F0000, not 0x100F0001"), std::string::npos) << check;
   }
 }
+
+// A routine entered by name alone takes the named range's next word and
+// keeps it: entered again (a restart enters every name again) it keeps its
+// word, another routine under the name is refused, and once the range is
+// used up a new name is refused with a failed check, the table as it was.
+TEST_F(NativeCodeTableTest, ARoutineEnteredByNameAloneTakesTheNextNamedWordAndKeepsIt) {
+  const CodeWord first = NativeCodeTable::RegisterNamedRoutine("TestNamed_First", &EnteredFirst);
+  const CodeWord second = NativeCodeTable::RegisterNamedRoutine("TestNamed_Second", &EnteredSecond);
+  ASSERT_GE(first, kFirstNamedRoutineCode);
+  EXPECT_EQ(second, first + 1);
+  EXPECT_EQ(NativeCodeTable::CodeWordOfName("TestNamed_First"), first);
+  EXPECT_EQ(NativeCodeTable::CodeWordOfName("TestNamed_Second"), second);
+  EXPECT_EQ(NativeCodeTable::CodeWordOfName("TestNamed_Never"), 0u);
+  EXPECT_EQ(Answer(first), 11u);
+  EXPECT_EQ(Answer(second), 22u);
+
+  EXPECT_EQ(NativeCodeTable::RegisterNamedRoutine("TestNamed_First", &EnteredFirst), first) << "a restart";
+  EXPECT_TRUE(FailedCheck().empty()) << FailedCheck();
+  EXPECT_EQ(NativeCodeTable::RegisterNamedRoutine("TestNamed_First", &EnteredSecond), 0u);
+  EXPECT_EQ(Answer(first), 11u);
+  EXPECT_EQ(FailedCheck().empty(), !kSimulatorBuild);
+
+  ClearDebugLog();
+  CodeWord last = second;
+  uint32_t entered = 2;
+  for (; entered <= kNamedRoutineCapacity; ++entered) {
+    const std::string name = "TestNamed_" + std::to_string(entered);
+    const CodeWord code = NativeCodeTable::RegisterNamedRoutine(name.c_str(), &EnteredFirst);
+    if (code == 0) break;
+    EXPECT_EQ(code, last + 1) << name;
+    last = code;
+  }
+  EXPECT_EQ(last, kFirstNamedRoutineCode + kNamedRoutineCapacity - 1) << "the range's last word";
+  EXPECT_LE(entered, kNamedRoutineCapacity);
+  EXPECT_EQ(NativeCodeTable::CodeWordOfName("TestNamed_" + std::to_string(entered)), 0u);
+  if constexpr (kSimulatorBuild) {
+    const std::string check = FailedCheck();
+    EXPECT_NE(check.find("used up"), std::string::npos) << check;
+  }
+  EXPECT_EQ(Answer(first), 11u);
+}
