@@ -1,5 +1,6 @@
 #include "Communications/TCPStreams/TCPStreamSelector.h"
 
+#include "Boot/PlatformSpecification.h"
 #include "Communications/DataLinks/DataLinkServer.h"
 #include "Communications/TCPStreams/TCPStream.h"
 #include "Communications/TCPStreams/TCPStreamCodeWords.h"
@@ -47,8 +48,11 @@ bool SwitchEnabled() {
 
 void TCPStreamSelector_MakeValid(RAMReference self) {
   InheritedObjectMethod(kTCPStreamSelectorClass, self.Value(), OperationNumber(operation_MakeValid));
-  if (Count(self) == 0)
-    ObjectMethod(self.Value(), kAddClassNumberLastOperation, Arguments(kTCPStreamClass.Value()));
+  if (Count(self) != 0) return;
+  ObjectMethod(self.Value(), kAddClassNumberLastOperation, Arguments(kTCPStreamClass.Value()));
+  // The simulator offers the host's TCP too, after the system's own.
+  if constexpr (kSimulatorBuild)
+    ObjectMethod(self.Value(), kAddClassNumberLastOperation, Arguments(ClassNumber(WindowsTCPStream_).Value()));
 }
 
 void TCPStreamSelector_Stabilize(RAMReference self) {
@@ -85,6 +89,8 @@ const NamedRoutine kRoutines[] = {
      "TCPStreamSelector_Stabilize"},
     {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        InheritedObjectMethod(kTCPStreamSelectorClass, s, OperationNumber(operation_Reinitialize), a);
+       // The image's selector comes empty: its first boot makes it valid.
+       if (Count(Ref(s)) == 0) TCPStreamSelector_MakeValid(Ref(s));
        TCPStreamSelector_Stabilize(Ref(s));
        return 0;
      },
