@@ -58,9 +58,9 @@ TEST(TunPeerTest, TheCasesRunInANamespaceOfTheirOwn) {
   const testsupport::NamespaceRun run =
       testsupport::RunSelfInNetworkNamespace(kInsideVariable, "TunPeerInside.*:TunTCPInside.*:TunResolverInside.*:TunStreamInside.*");
   if (!run.available) GTEST_SKIP() << run.output;
-  if (run.output.find("[  SKIPPED ] 12 tests") != std::string::npos) GTEST_SKIP() << run.output;
+  if (run.output.find("[  SKIPPED ] 13 tests") != std::string::npos) GTEST_SKIP() << run.output;
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("[==========] 12 tests"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("[==========] 13 tests"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("FAILED"), std::string::npos) << run.output;
 }
 
@@ -660,33 +660,30 @@ class TunStreamInside : public TunTCPInside {
     tcp_stream_classes::DefineTCPStreamClasses(*this);
     scratch = NewLockedBuffer(4096);
   }
-  Address scratch;
-};
-
-TEST_F(TunStreamInside, AStreamExchangesBytesWithALinuxSocketAndEndsByCloseOrReset) {
-  const int l = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-  ASSERT_GE(l, 0);
-  const int one = 1;
-  setsockopt(l, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  const sockaddr_in here = At(kLinuxSide, 7100);
-  ASSERT_EQ(bind(l, reinterpret_cast<const sockaddr*>(&here), sizeof here), 0);
-  ASSERT_EQ(listen(l, 2), 0);
-  for (const bool reset : {false, true}) {
-    SCOPED_TRACE(reset ? "a Linux reset" : "an orderly close");
-    const RAMReference s = tcp_stream_classes::NewTCPStream(kLinuxSide, 7100);
+  // A listening Linux socket at 192.0.2.1.
+  static int LinuxListener(uint16_t port) {
+    const int l = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    const int one = 1;
+    setsockopt(l, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    const sockaddr_in here = At(kLinuxSide, port);
+    EXPECT_EQ(bind(l, reinterpret_cast<const sockaddr*>(&here), sizeof here), 0);
+    EXPECT_EQ(listen(l, 2), 0);
+    return l;
+  }
+  // Connects the stream to the listener's port; Linux's end of it, -1
+  // when none came.
+  int ConnectStream(RAMReference s, int l) {
     TCPStream_Connect(s);
     int c = -1;
     Pump([&] {
       if (c < 0) c = accept4(l, nullptr, nullptr, SOCK_NONBLOCK);
       return c >= 0 && !TCPStream_Socket(s).IsNil() && TCBView(TCPStream_Socket(s)).State() == tcp_ESTAB;
     });
-    ASSERT_GE(c, 0);
-    EXPECT_EQ(AbstractTCPStream_State(s), kTCPConnected);
-    EXPECT_EQ(TCPStream_RemoteIPAddress(s), kLinuxSide);
-
-    // Both ways at once: the stream writes whenever its ring is empty, and
-    // reads what it holds; Linux sends and reads as its socket allows.
-    const Bytes out = Pattern(20000, 5), in = Pattern(20000, 11);
+    return c;
+  }
+  // Both ways at once: the stream writes whenever its ring is empty and
+  // reads what it holds; Linux sends and reads as its socket allows.
+  void Exchange(RAMReference s, int c, const Bytes& out, const Bytes& in, int polls) {
     Bytes atLinux, atStream;
     size_t written = 0, sent = 0;
     Pump(
@@ -712,9 +709,27 @@ TEST_F(TunStreamInside, AStreamExchangesBytesWithALinuxSocketAndEndsByCloseOrRes
           for (ssize_t n; (n = recv(c, b2, sizeof b2, 0)) > 0;) atLinux.insert(atLinux.end(), b2, b2 + n);
           return atLinux.size() == out.size() && atStream.size() == in.size();
         },
-        4000);
-    EXPECT_EQ(atLinux, out);
-    EXPECT_EQ(atStream, in);
+        polls);
+    EXPECT_EQ(atLinux.size(), out.size());
+    EXPECT_TRUE(atLinux == out) << "what Linux read";
+    EXPECT_EQ(atStream.size(), in.size());
+    EXPECT_TRUE(atStream == in) << "what the stream read";
+  }
+  Address scratch;
+};
+
+TEST_F(TunStreamInside, AStreamExchangesBytesWithALinuxSocketAndEndsByCloseOrReset) {
+  const int l = LinuxListener(7100);
+  ASSERT_GE(l, 0);
+  for (const bool reset : {false, true}) {
+    SCOPED_TRACE(reset ? "a Linux reset" : "an orderly close");
+    const RAMReference s = tcp_stream_classes::NewTCPStream(kLinuxSide, 7100);
+    int c = ConnectStream(s, l);
+    ASSERT_GE(c, 0);
+    EXPECT_EQ(AbstractTCPStream_State(s), kTCPConnected);
+    EXPECT_EQ(TCPStream_RemoteIPAddress(s), kLinuxSide);
+
+    Exchange(s, c, Pattern(20000, 5), Pattern(20000, 11), 4000);
     if (!reset) {
       shutdown(c, SHUT_WR);
       Pump([&] { return TCPStream_Socket(s).IsNil() || TCBView(TCPStream_Socket(s)).State() == tcp_CLOSEWT; });
@@ -740,6 +755,37 @@ TEST_F(TunStreamInside, AStreamExchangesBytesWithALinuxSocketAndEndsByCloseOrRes
       EXPECT_TRUE(tcpConnections().IsNil());
     }
     if (c >= 0) close(c);
+  }
+  close(l);
+}
+
+// A megabyte each way through the stream, byte for byte, the stream's
+// receive window granted back only as it reads; then again with chosen
+// segments lost, repeated and swapped in both directions, which the
+// timer's go-back-N retransmission mends.
+TEST_F(TunStreamInside, AMegabyteEachWayArrivesByteForByteAlsoWithSegmentsLostRepeatedAndSwapped) {
+  const int l = LinuxListener(7101);
+  ASSERT_GE(l, 0);
+  for (const bool spoiled : {false, true}) {
+    SCOPED_TRACE(spoiled ? "with faults" : "clean");
+    if (spoiled) {
+      faults = Faults{{5, 300, 1200}, {7, 900}, {11, 400, 1500}, 600, 800};
+      outData = inData = retransmitted = 0;
+      // A new connection: the window and the sequence numbers seen are the
+      // first one's.
+      seenWindow = false;
+      sentSeqs.clear();
+    }
+    const RAMReference s = tcp_stream_classes::NewTCPStream(kLinuxSide, 7101);
+    const int c = ConnectStream(s, l);
+    ASSERT_GE(c, 0);
+    Exchange(s, c, Pattern(1 << 20, 21), Pattern(1 << 20, 23), 400000);
+    if (spoiled) {
+      EXPECT_GT(retransmitted, 0);
+    }
+    close(c);
+    TCPStream_Abort(s);
+    faults = Faults{};
   }
   close(l);
 }
