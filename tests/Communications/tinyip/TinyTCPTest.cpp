@@ -16,6 +16,26 @@ using namespace tcp_world;
 
 class TinyTCPTest : public ::testing::Test, public TCPWorld {};
 
+// Linux's destination-unreachable error of the code, quoting the first
+// 28 bytes of the packet.
+Bytes Unreachable(const Bytes& quoted, uint8_t code) {
+  Bytes icmp(20 + 8 + 28, 0);
+  icmp[0] = 0x45;
+  Put16(icmp, 2, uint32_t(icmp.size()));
+  icmp[8] = 64;
+  icmp[9] = 1;
+  Put16(icmp, 12, kLinuxSide >> 16);
+  Put16(icmp, 14, kLinuxSide & 0xFFFF);
+  Put16(icmp, 16, kOurSide >> 16);
+  Put16(icmp, 18, kOurSide & 0xFFFF);
+  icmp[20] = 3;
+  icmp[21] = code;
+  std::copy(quoted.begin(), quoted.begin() + 28, icmp.begin() + 28);
+  Put16(icmp, 22, HostChecksum(icmp, 20));
+  FixIPChecksum(icmp);
+  return icmp;
+}
+
 // A stream class standing in for the chosen one: its class operations
 // record what the IP layer sends them.
 constexpr ClassNumber kRecordingStreamClass{2435};
@@ -66,23 +86,7 @@ TEST_F(TinyTCPTest, TheIPLayerReachesTCPThroughTheChosenStreamClasssOperations) 
   ASSERT_EQ(gClassCalls.size(), 2u);
   EXPECT_EQ(gClassCalls[1].operation, operation_TCPPoll.Value());
   // An ICMP error quoting a TCP header: the datagram and the quoted header.
-  Bytes icmp(20 + 8 + 28, 0);
-  icmp[0] = 0x45;
-  Put16(icmp, 2, uint32_t(icmp.size()));
-  icmp[8] = 64;
-  icmp[9] = 1;
-  Put16(icmp, 12, kLinuxSide >> 16);
-  Put16(icmp, 14, kLinuxSide & 0xFFFF);
-  Put16(icmp, 16, kOurSide >> 16);
-  Put16(icmp, 18, kOurSide & 0xFFFF);
-  icmp[20] = 3;
-  icmp[21] = 3;
-  Bytes quotedPacket = packet;
-  quotedPacket[0] = 0x45;
-  std::copy(quotedPacket.begin(), quotedPacket.begin() + 28, icmp.begin() + 28);
-  Put16(icmp, 22, HostChecksum(icmp, 20));
-  FixIPChecksum(icmp);
-  In(icmp);
+  In(Unreachable(packet, 3));
   ASSERT_EQ(gClassCalls.size(), 3u);
   EXPECT_EQ(gClassCalls[2].operation, operation_TCPNotify.Value());
   EXPECT_EQ(gClassCalls[2].second - gClassCalls[2].first, 28u);
@@ -342,22 +346,7 @@ TEST_F(TinyTCPTest, ASilentPeerGetsTheSynFiveTimesThenTheOpenFails) {
     ASSERT_FALSE(b.IsNil());
     NoteSends();
     if (c.icmpCode >= 0) {
-      const Bytes quoted = gLink.written.at(0).bytes;
-      Bytes icmp(20 + 8 + 28, 0);
-      icmp[0] = 0x45;
-      Put16(icmp, 2, uint32_t(icmp.size()));
-      icmp[8] = 64;
-      icmp[9] = 1;
-      Put16(icmp, 12, kLinuxSide >> 16);
-      Put16(icmp, 14, kLinuxSide & 0xFFFF);
-      Put16(icmp, 16, kOurSide >> 16);
-      Put16(icmp, 18, kOurSide & 0xFFFF);
-      icmp[20] = 3;
-      icmp[21] = uint8_t(c.icmpCode);
-      std::copy(quoted.begin(), quoted.begin() + 28, icmp.begin() + 28);
-      Put16(icmp, 22, HostChecksum(icmp, 20));
-      FixIPChecksum(icmp);
-      In(icmp);
+      In(Unreachable(gLink.written.at(0).bytes, uint8_t(c.icmpCode)));
     }
     RunClock(90000);
     const std::vector<Segment> syns = Sent();
