@@ -157,7 +157,6 @@ const Named kRoutines[] = {
      "WindowsTCPStream_CountReadPending"},
     {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return WindowsTCPStream_Disconnect(Ref(s)), 0; },
      "WindowsTCPStream_Disconnect"},
-    {[](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }, "WindowsTCPStream_ReinitializeClass"},
     {[](ArgumentWord, A a, uint32_t) -> ArgumentWord { return WindowsTCPStream_ResolveHostname(Ref(a.words[0])); },
      "WindowsTCPStream_ResolveHostname"},
 };

@@ -14,8 +14,9 @@
 //   CountReadPending     the bytes readable without waiting
 //   Disconnect           closes the socket, socket := 0, the inherited
 //                        Disconnect
-// Class operations: ReinitializeClass does nothing; ResolveHostname asks
-// the host's resolver for at most the first 64 characters of the name.
+// Class operation: ResolveHostname asks the host's resolver for at most
+// the first 64 characters of the name (ReinitializeClass is Object's, which
+// does nothing).
 // Host errors on receive, send or count raise iServerAborted after their
 // debug warning.
 #pragma once
