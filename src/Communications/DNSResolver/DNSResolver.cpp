@@ -20,6 +20,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -334,6 +335,16 @@ const NamedRoutine kRoutines[] = {
      "DNSResolver_ResetClass"},
 };
 
+// The image's resolver and its two failures.
+const ImageIndexical kIndexicals[] = {
+    {"iDNSResolver", &iDNSResolver},
+    {"iNoDNSRegistered", &iNoDNSRegistered},
+    {"iDNSLookupFailed", &iDNSLookupFailed},
+};
+
 }  // namespace
 
-void InstallDNSResolverRoutines() { InstallNamedRoutines(kRoutines, kDNSResolverFirst); }
+void InstallDNSResolverRoutines() {
+  InstallNamedRoutines(kRoutines, kDNSResolverFirst);
+  RegisterImageIndexicals(kIndexicals);
+}

@@ -15,6 +15,7 @@
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -150,10 +151,21 @@ const NamedRoutine kRoutines[] = {
      "IPSwitch_FindActiveDataLink"},
 };
 
+// Each boot resets the IP layer of the boot before.
+const NamedRoutine kBootRoutines[] = {
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord { return ipInit(), 0; }, "IPSwitch_ReinitializeClass"},
+};
+
+const ImageIndexical kIndexicals[] = {
+    {"iIPSwitch", &iIPSwitch},
+};
+
 }  // namespace
 
 void InstallIPSwitchRoutines() {
   InstallNamedRoutines(kRoutines, ip_switch_code_words::kIPSwitchFirst);
+  InstallNamedRoutines(kBootRoutines, ip_switch_code_words::kIPSwitchBootFirst);
+  RegisterImageIndexicals(kIndexicals);
   InstallIPDaemonRoutines();
   InstallUDPServerRoutines();
   InstallWantsNetworkEventsRoutines();

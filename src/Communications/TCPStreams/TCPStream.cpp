@@ -8,18 +8,22 @@
 #include "Communications/TCPStreams/TCPStreamSelector.h"
 #include "Communications/tinytcp/TinyTCP.h"
 #include "Hardware/Servers/HardwareServersCodeWords.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/SchedulerCalls.h"
 #include "Underpinnings/Kernel/SharedBuffer.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Utilities/QualityAssurance/SerialWatcher.h"
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iServiceUnavailable;
 
 namespace {
 
@@ -110,8 +114,18 @@ void TCPStream_Connect(RAMReference self) {
 
 void TCPStream_Listen(RAMReference self) {
   AbstractTCPStream_SetState(self, kTCPDisconnected);
-  const Address block = tcpListen(uint16_t(ReadWordField(self, f::kLocalPort)), kReceive, self.Value(), Window(self));
-  if (block.IsNil()) Fail(iCommHardwareError);
+  // The layer has no room for another connection when its blocks cannot
+  // be had: that is a listen that cannot be set up, not the caller's
+  // memory failure.
+  Address block;
+  const RAMReference failure = Try([&] {
+    block = tcpListen(uint16_t(ReadWordField(self, f::kLocalPort)), kReceive, self.Value(), Window(self));
+  });
+  if (!failure.IsNil() && failure != iCannotAllocateMemory) Fail(failure);
+  if (block.IsNil()) {
+    if (Object_HasObject(iServiceUnavailable.Value())) ObjectMethod(iServiceUnavailable.Value(), kAnnounceOperation);
+    Fail(iCommHardwareError);
+  }
   SetSocket(self, block);
   AbstractTCPStream_SetState(self, kTCPConnected);
 }
@@ -262,6 +276,27 @@ const NamedRoutine kClassRoutines[] = {
     {[](ArgumentWord, A, uint32_t) -> ArgumentWord { return tcpAbortStreams(), 0; }, "TCPStream_TCPAbortStreams"},
 };
 
+const NamedRoutine kBootRoutines[] = {
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       return ClassMethod(kTCPStreamClass, operation_TCPInit, Arguments(1u)), 0;
+     },
+     "TCPStream_ReinitializeClass"},
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }, "AbstractTCPStream_TCPHandlePacket"},
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }, "AbstractTCPStream_TCPNotify"},
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }, "AbstractTCPStream_TCPPoll"},
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }, "AbstractTCPStream_TCPAbortStreams"},
+};
+
+// The image's selector, and the failures and the announcement the streams
+// raise and make.
+const ImageIndexical kIndexicals[] = {
+    {"iTCPStreamSelector", &iTCPStreamSelector},
+    {"iCannotSetAttribute", &iCannotSetAttribute},
+    {"iServiceUnavailable", &iServiceUnavailable},
+    {"iDestinationNotResponding", &iDestinationNotResponding},
+    {"iCommHardwareError", &iCommHardwareError},
+};
+
 }  // namespace
 
 void InstallTCPStreamRoutines() {
@@ -269,4 +304,6 @@ void InstallTCPStreamRoutines() {
   InstallTCPStreamSelectorRoutines();
   hardware_server_code_words::InstallNamedRoutines(kRoutines, tcp_stream_code_words::kTCPStreamFirst);
   hardware_server_code_words::InstallNamedRoutines(kClassRoutines, tcp_stream_code_words::kTCPStreamClassFirst);
+  hardware_server_code_words::InstallNamedRoutines(kBootRoutines, tcp_stream_code_words::kTCPStreamBootFirst);
+  RegisterImageIndexicals(kIndexicals);
 }

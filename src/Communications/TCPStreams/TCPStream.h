@@ -5,8 +5,9 @@
 //   Connect              tcpOpen with a window of the buffer less 8 bytes;
 //                        iDestinationNotResponding when no connection comes
 //                        or the stream was aborted meanwhile
-//   Listen               tcpListen the same way; iCommHardwareError when
-//                        the port cannot be listened on
+//   Listen               tcpListen the same way; when the port cannot be
+//                        listened on, iServiceUnavailable is announced and
+//                        iCommHardwareError raised
 //   Read                 from the buffer in chunks of at most 804 bytes,
 //                        each granted back to the window; a peer's reset
 //                        fails a waiting reader with iServerAborted
@@ -18,7 +19,8 @@
 //   Finalize             discards what is buffered, disconnects and waits
 //                        (yielding) up to 3000 ms for the layer to drop
 //                        the connection, then aborts it
-// Class operations: TCPHandlePacket, TCPNotify, TCPPoll, TCPInit and
+// Class operations: ReinitializeClass (each boot) is TCPInit with 1;
+// TCPHandlePacket, TCPNotify, TCPPoll, TCPInit and
 // TCPAbortStreams go straight to the TCP layer's entry points;
 // ResolveHostname asks the name resolver (GetHostByName).
 #pragma once
@@ -66,6 +68,10 @@ uint32_t TCPStream_LocalIPAddress(RAMReference self);
 // The class's ResolveHostname: the address the name resolver finds for the
 // text `name`, 0 when there is no resolver.
 uint32_t TCPStream_ResolveHostname(RAMReference name);
+
+// The announcement of a listen that cannot be set up (nil until the image
+// binds it).
+extern RAMReference iServiceUnavailable;
 
 // Enters both classes' routines.
 // Also the selector's (TCPStreamSelector).

@@ -1,5 +1,6 @@
 // The code words of the TCP streams' routines: one block of the system's
-// index space (30200 to 30399, and 44300 to 44319), a range per class.
+// index space (30200 to 30399, 44300 to 44319 and 45800 to 45819), a range
+// per class.
 #pragma once
 
 #include "Underpinnings/ObjectFramework/NativeCode.h"
@@ -10,4 +11,6 @@ inline constexpr CodeWord kTCPStreamFirst = SystemCode(30220);          // to 30
 // The class operations' (44310 to 44319) and the selector's (44300 to 44309).
 inline constexpr CodeWord kTCPStreamClassFirst = SystemCode(44310);
 inline constexpr CodeWord kTCPStreamSelectorFirst = SystemCode(44300);
+// The stream class's boot step (ReinitializeClass) and later ones.
+inline constexpr CodeWord kTCPStreamBootFirst = SystemCode(45800);  // to 45809
 }  // namespace tcp_stream_code_words

@@ -1,5 +1,6 @@
 #include "Communications/TCPStreams/TCPStreamSelector.h"
 
+#include "Boot/PlatformSpecification.h"
 #include "Communications/DataLinks/DataLinkServer.h"
 #include "Communications/TCPStreams/TCPStream.h"
 #include "Communications/TCPStreams/TCPStreamCodeWords.h"
@@ -45,10 +46,22 @@ bool SwitchEnabled() {
 
 }  // namespace
 
+namespace {
+
+// An empty list gets the system's stream class; the simulator offers the
+// host's TCP too, after the system's own.
+void FillEmpty(RAMReference self) {
+  if (Count(self) != 0) return;
+  ObjectMethod(self.Value(), kAddClassNumberLastOperation, Arguments(kTCPStreamClass.Value()));
+  if constexpr (kSimulatorBuild)
+    ObjectMethod(self.Value(), kAddClassNumberLastOperation, Arguments(ClassNumber(WindowsTCPStream_).Value()));
+}
+
+}  // namespace
+
 void TCPStreamSelector_MakeValid(RAMReference self) {
   InheritedObjectMethod(kTCPStreamSelectorClass, self.Value(), OperationNumber(operation_MakeValid));
-  if (Count(self) == 0)
-    ObjectMethod(self.Value(), kAddClassNumberLastOperation, Arguments(kTCPStreamClass.Value()));
+  FillEmpty(self);
 }
 
 void TCPStreamSelector_Stabilize(RAMReference self) {
@@ -85,6 +98,9 @@ const NamedRoutine kRoutines[] = {
      "TCPStreamSelector_Stabilize"},
     {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        InheritedObjectMethod(kTCPStreamSelectorClass, s, OperationNumber(operation_Reinitialize), a);
+       // The image's selector comes empty (and MakeValid is the hole
+       // fixing's alone): its first boot fills it as MakeValid would.
+       FillEmpty(Ref(s));
        TCPStreamSelector_Stabilize(Ref(s));
        return 0;
      },

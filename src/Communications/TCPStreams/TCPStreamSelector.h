@@ -1,9 +1,11 @@
 // TCPStreamSelector (class 16, a DenseClassNumberList with HasReinitialize):
 // the TCP stream classes to choose from and the preferred one.
 //   MakeValid            the inherited step; an empty list gets TCPStream
+//                        (and in the simulator WindowsTCPStream after it)
 //   Stabilize            the inherited step; with no class preferred, the
 //                        list's first; the IP layer's stream class := the
-//                        preferred one (Reinitialize runs it too)
+//                        preferred one (Reinitialize runs it too, after
+//                        making an empty list valid)
 //   PreferredTCPStreamClass  the preferred class (0 for none)
 //   SetPreferredTCPStreamClass (class)  iCannotSetAttribute while the IP
 //                        switch is enabled; a class not in the list changes

@@ -11,10 +11,13 @@
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/Ticks.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "SystemNumbers.h"
 
 // The one interface slot and the layer's counters; a restart reads them
 // 0 again and the next boot's ipInit sets them up.
@@ -49,6 +52,50 @@ void ipStartDaemon() {
 
 void ipStopDaemon() {
   if (gDaemonHooks.stop != nullptr) gDaemonHooks.stop();
+}
+
+// Whether TCP is reached through the chosen stream class: it is set and
+// answers the class operation. Otherwise the hooks serve (a world with the
+// TCP layer and no stream classes).
+bool StreamClassAnswers(ClassOperationNumber operation) {
+  if (gTCPStreamClass == 0) return false;
+  const RAMReference streamClass = ClassListEntry(ClassNumber(gTCPStreamClass));
+  return !streamClass.IsNil() && ClassWithFields_HasClassMethod(streamClass, operation);
+}
+
+void TCPInit(bool logging) {
+  if (StreamClassAnswers(operation_TCPInit))
+    ClassMethod(ClassNumber(gTCPStreamClass), operation_TCPInit, Arguments(logging ? 1u : 0u));
+  else if (gTCPHooks.init != nullptr)
+    gTCPHooks.init(logging);
+}
+
+void TCPHandlePacket(Address packet) {
+  if (StreamClassAnswers(operation_TCPHandlePacket))
+    ClassMethod(ClassNumber(gTCPStreamClass), operation_TCPHandlePacket, Arguments(packet.Value()));
+  else if (gTCPHooks.handler != nullptr)
+    gTCPHooks.handler(packet);
+}
+
+void TCPNotify(Address datagram, Address quoted) {
+  if (StreamClassAnswers(operation_TCPNotify))
+    ClassMethod(ClassNumber(gTCPStreamClass), operation_TCPNotify, Arguments(datagram.Value(), quoted.Value()));
+  else if (gTCPHooks.notify != nullptr)
+    gTCPHooks.notify(datagram, quoted);
+}
+
+void TCPPoll() {
+  if (StreamClassAnswers(operation_TCPPoll))
+    ClassMethod(ClassNumber(gTCPStreamClass), operation_TCPPoll);
+  else if (gTCPHooks.poll != nullptr)
+    gTCPHooks.poll();
+}
+
+void TCPAbortStreams() {
+  if (StreamClassAnswers(operation_TCPAbortStreams))
+    ClassMethod(ClassNumber(gTCPStreamClass), operation_TCPAbortStreams);
+  else if (gTCPHooks.abortStreams != nullptr)
+    gTCPHooks.abortStreams();
 }
 
 void TraceLink(RAMReference link, const char* state) {
@@ -98,7 +145,7 @@ void ipInit() {
   // gTCPStreamClass is the TCP stream selector's: it sets it when it
   // stabilizes, which a boot may do before or after this.
   udpInit(gIPLogLevel != 0);
-  if (gTCPHooks.init != nullptr) gTCPHooks.init(gIPLogLevel != 0);
+  TCPInit(gIPLogLevel != 0);
   gIPInitialized = 1;
 }
 
@@ -130,7 +177,7 @@ int32_t ipDetach(RAMReference link) {
   TraceLink(link, "down");
   ClearSlot();
   if (ipCount() == 0) {
-    if (gTCPHooks.abortStreams != nullptr) gTCPHooks.abortStreams();
+    TCPAbortStreams();
     ipStopDaemon();
   }
   return 0;
@@ -161,7 +208,7 @@ void ipFlushServers() {
 }
 
 void ipMonitor() {
-  if (gTCPHooks.poll != nullptr) gTCPHooks.poll();
+  TCPPoll();
 }
 
 uint32_t ipMRU() {
@@ -215,7 +262,7 @@ void ipIn(RAMReference, Address packet, uint32_t length) {
   }
   switch (ip.Protocol()) {
     case kProtocolTCP:
-      if (gTCPHooks.handler != nullptr) gTCPHooks.handler(packet);
+      TCPHandlePacket(packet);
       break;
     case kProtocolICMP:
       icmpIn(RAMReference(gIPIfcLink), packet, length);
@@ -273,7 +320,7 @@ void icmpIn(RAMReference link, Address packet, uint32_t length) {
       if (icmpLength >= 8 + IPHeaderView::size) {
         const uint8_t quoted = Board::Load8(packet + hlen + 17);
         if (quoted == kProtocolUDP) udpNotify(packet, packet + hlen + 8);
-        if (quoted == kProtocolTCP && gTCPHooks.notify != nullptr) gTCPHooks.notify(packet, packet + hlen + 8);
+        if (quoted == kProtocolTCP) TCPNotify(packet, packet + hlen + 8);
       }
       break;
     default:

@@ -139,14 +139,17 @@ struct IPDaemonHooks {
 };
 void SetIPDaemonHooks(IPDaemonHooks hooks);
 
-// TCP's routines as the IP layer reaches them: its set-up (run by
-// ipInit), input, ICMP errors quoting a TCP header, the tick run by
-// ipMonitor, and the end of every connection when the last link goes.
 // The class through which TCP and host-name resolution are reached (0 for
 // none): the preferred class of the TCP stream selector, which sets it.
 uint32_t ipTCPStreamClass();
 void ipSetTCPStreamClass(uint32_t streamClass);
 
+// TCP's routines as the IP layer reaches them: its set-up (run by
+// ipInit), input, ICMP errors quoting a TCP header, the tick run by
+// ipMonitor, and the end of every connection when the last link goes.
+// They are the chosen stream class's class operations (TCPInit,
+// TCPHandlePacket, TCPNotify, TCPPoll, TCPAbortStreams) when that class
+// answers them; these hooks serve a world without stream classes.
 struct TCPHooks {
   void (*init)(bool logging) = nullptr;
   void (*handler)(Address datagram) = nullptr;

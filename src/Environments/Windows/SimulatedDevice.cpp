@@ -26,6 +26,7 @@
 #include "Communications/DNSResolver/DNSResolver.h"
 #include "Communications/IPSwitch/IPSwitch.h"
 #include "Communications/TCPStreams/TCPStream.h"
+#include "Environments/Windows/WindowsTCPStream.h"
 #include "Communications/PPP/PPPServer.h"
 #include "Communications/Modems/ExternalModem.h"
 #include "Communications/Ethernet/EtherServer.h"
@@ -202,6 +203,7 @@ void PrepareSimulatedDevice() {
   InstallWindowsDLLHandlers();
   InstallHostBootScreen();
   InstallWindowsStreamRoutines();
+  InstallWindowsTCPStreamRoutines();
   InstallHostPrintStreamRoutines();
   UseHiBoot();
   Board::PowerOnBoard();

@@ -21,4 +21,6 @@ enum WindowsStreamSlot : uint32_t {
   kWindowsStreamSetPositionSlot,
 };
 constexpr CodeWord WindowsStreamCode(WindowsStreamSlot slot) { return kWindowsStreamFirst + uint32_t(slot); }
+// The host TCP stream's routines (WindowsTCPStream), 45820 to 45829.
+inline constexpr CodeWord kWindowsTCPStreamFirst = SystemCode(45820);
 }  // namespace SystemRoutineCode

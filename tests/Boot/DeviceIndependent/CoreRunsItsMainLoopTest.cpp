@@ -12,6 +12,9 @@
 #include "Applications/Desk/DeskScene.h"
 #include "Applications/FileCabinet/FileCabinetRoutines.h"
 #include "Applications/NameCards/NameCardsRoutines.h"
+#include "Communications/IPSwitch/IPSwitch.h"
+#include "Communications/DNSResolver/DNSResolver.h"
+#include "Communications/TCPStreams/TCPStream.h"
 #include "Communications/SerialServers/SerialServers.h"
 #include "Hardware/Power/PowerGlobals.h"
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
@@ -198,6 +201,12 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     InstallTextAndTimeLayer();
     // And the image's serial ports, which every boot reinitialises.
     InstallSerialServersRoutines();
+    // The IP switch and the TCP stream class, whose classes every boot
+    // resets, the name resolver, which forgets its servers, and the stream
+    // selector, which every boot stabilizes.
+    InstallIPSwitchRoutines();
+    InstallDNSResolverRoutines();
+    InstallTCPStreamRoutines();
     InstallPowerManagementRoutines();
     // The device speaker, whose class every boot reinitialises (it makes
     // the speaker).

@@ -21,6 +21,9 @@
 #include "ObjectWorldFixture/PowerLossSweep.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
+#include "Communications/IPSwitch/IPSwitch.h"
+#include "Communications/DNSResolver/DNSResolver.h"
+#include "Communications/TCPStreams/TCPStream.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
@@ -94,6 +97,12 @@ class HighBootWorld {
     InstallPostOfficeRoutines();
     // The image's serial ports, which every boot reinitialises.
     InstallSerialServersRoutines();
+    // The IP switch and the TCP stream class, whose classes every boot
+    // resets, the name resolver, which forgets its servers, and the stream
+    // selector, which every boot stabilizes.
+    InstallIPSwitchRoutines();
+    InstallDNSResolverRoutines();
+    InstallTCPStreamRoutines();
     InstallPowerManagementRoutines();
     // The device speaker, whose class every boot reinitialises (it makes
     // the speaker).

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "Boot/PlatformSpecification.h"
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "Communications/DataLinks/DataLinkServer.h"
 #include "Communications/IPSwitch/IPSwitch.h"
@@ -75,10 +76,13 @@ class TCPStreamSelectorTest : public ::testing::Test, private EnteredRoutines {
 
 TEST_F(TCPStreamSelectorTest, AnEmptyListGetsTheTCPStreamWhichBecomesPreferredAndTheIPLayers) {
   EXPECT_EQ(Send(sop::kPreferredTCPStreamClass), 0u);
+  // The simulator offers the host's TCP stream after the system's.
+  std::vector<uint32_t> valid = {kTCPStreamClass.Value()};
+  if constexpr (kSimulatorBuild) valid.push_back(1263);
   Send(OperationNumber(operation_MakeValid));
-  EXPECT_EQ(Classes(), (std::vector<uint32_t>{kTCPStreamClass.Value()}));
+  EXPECT_EQ(Classes(), valid);
   Send(OperationNumber(operation_MakeValid));  // valid already: unchanged
-  EXPECT_EQ(Classes(), (std::vector<uint32_t>{kTCPStreamClass.Value()}));
+  EXPECT_EQ(Classes(), valid);
   Send(OperationNumber(operation_Stabilize));
   EXPECT_EQ(Send(sop::kPreferredTCPStreamClass), kTCPStreamClass.Value());
   EXPECT_EQ(ipTCPStreamClass(), kTCPStreamClass.Value());
@@ -104,7 +108,7 @@ TEST_F(TCPStreamSelectorTest, ChangesAreRefusedWhileTheSwitchIsEnabledAndIgnored
     bool fails;
     uint32_t preferred;
   } cases[] = {
-      {"a class not in the list", false, 1263, false, tcp},
+      {"a class not in the list", false, kIPSwitchClass.Value(), false, tcp},
       {"while the switch is enabled", true, abstract, true, tcp},
       {"a listed class", false, abstract, false, abstract},
       {"back, enabled", true, tcp, true, abstract},

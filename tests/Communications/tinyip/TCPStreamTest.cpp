@@ -9,10 +9,12 @@
 
 #include "Communications/DataLinks/DataLinkClassWorld.h"
 #include "Communications/MailFramework/PostOffice.h"
+#include "TCPStreamClasses.h"
 #include "TCPWorld.h"
 #include "Underpinnings/Kernel/Semaphore/TimeoutSemaphore.h"
 #include "Underpinnings/Kernel/SharedBuffer.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Utilities/QualityAssurance/SerialWatcher.h"
@@ -20,33 +22,18 @@
 namespace {
 
 using namespace tcp_world;
-using data_link_class_world::Native;
-using data_link_class_world::Sorted;
 
-constexpr ClassNumber kTestExceptionClass{2186};
 constexpr uint32_t kWindow = kTCPStreamBufferSize - 8;
 
 class TCPStreamTest : public ::testing::Test, public TCPWorld {
  protected:
   TCPStreamTest() {
-    InstallTCPStreamRoutines();
-    world.SetFixedWords(kSharedBufferClass, shared_buffer_fields::kWords);
-    world.SetFixedWords(kTimeoutSemaphoreClass, kTimeoutSemaphoreFixedWords);
-    world.SetFixedWords(kTestExceptionClass, 0);
-    world.classes.DefineClass(kTestExceptionClass, {.precedence = {1}});
-    for (RAMReference* e : {&iServerAborted, &iDestinationNotResponding, &iCommHardwareError})
-      *e = world.AddObject(gCurrentCluster, 4, kTestExceptionClass);
-    world.classes.DefineClass(kAbstractTCPStreamClass, {.precedence = {1}});
-    world.SetFixedWords(kAbstractTCPStreamClass, abstract_tcp_stream_fields::kFixedWords);
-    world.classes.DefineClass(kTCPStreamClass, {.precedence = {kAbstractTCPStreamClass.Value(), 1},
-                                                .operations = Sorted({Native(kInitOperation, "TCPStream_Init")})});
-    world.SetFixedWords(kTCPStreamClass, tcp_stream_fields::kWords);
+    tcp_stream_classes::DefineTCPStreamClasses(*this);
     scratch = NewLockedBuffer(4096);
   }
 
   RAMReference NewStream(uint32_t localPort = 0, uint32_t remotePort = 80) {
-    NewTCPStreamParameters p{localPort, kLinuxSide, remotePort};
-    return Object_NewTransient(kTCPStreamClass, HostWord(&p));
+    return tcp_stream_classes::NewTCPStream(kLinuxSide, remotePort, localPort);
   }
   // Connects the stream and answers its SYN, as Establish does.
   void Connect(RAMReference s) {
@@ -177,6 +164,43 @@ TEST_F(TCPStreamTest, AnOpenTheLayerRefusesFailsAndAListenerTakesAPeer) {
   EXPECT_EQ(answer[0].flags, kSYN | kACK);
   EXPECT_EQ(answer[0].win, kWindow);
   EXPECT_EQ(TCPStream_RemotePort(listener), 5000u);
+}
+
+// The announcement a failed listen makes: its Announce counts.
+constexpr ClassNumber kRecordingAnnouncementClass{2435};
+constexpr CodeWord kRecordAnnounce = SystemCode(45890);
+int gAnnounced = 0;
+
+TEST_F(TCPStreamTest, AListenTheLayerHasNoRoomForAnnouncesServiceUnavailableAndFails) {
+  NativeCodeTable::RegisterSystemRoutine(kRecordAnnounce, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    ++gAnnounced;
+    return 0;
+  });
+  NativeCodeTable::RegisterRoutineName("RecordingAnnouncement_Announce", kRecordAnnounce);
+  world.SetFixedWords(kRecordingAnnouncementClass, 0);
+  world.classes.DefineClass(kRecordingAnnouncementClass,
+                            {.precedence = {1}, .operations = {data_link_class_world::Native(
+                                                    kAnnounceOperation, "RecordingAnnouncement_Announce")}});
+  iServiceUnavailable = world.AddObject(gCurrentCluster, 4, kRecordingAnnouncementClass);
+  gAnnounced = 0;
+  const RAMReference listener = NewStream(8080, 0);
+  // No room left for a connection's send ring.
+  std::vector<Address> held;
+  for (;;) {
+    Address b;
+    if (!Try([&] { b = NewLockedBuffer(1608); }).IsNil()) break;
+    held.push_back(b);
+  }
+  EXPECT_EQ(Try([&] { TCPStream_Listen(listener); }), iCommHardwareError);
+  EXPECT_EQ(gAnnounced, 1);
+  EXPECT_EQ(State(listener), kTCPDisconnected);
+  EXPECT_TRUE(TCPStream_Socket(listener).IsNil());
+  for (Address b : held) DestroyLockedBuffer(b);
+  // With room again the same stream listens.
+  TCPStream_Listen(listener);
+  EXPECT_EQ(State(listener), kTCPConnected);
+  EXPECT_EQ(gAnnounced, 1);
+  iServiceUnavailable = nilObject;
 }
 
 TEST_F(TCPStreamTest, FinalizeOfALingeringConnectionWaits3000msYieldingThenAbortsIt) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "Communications/DataLinks/DataLinkClassWorld.h"
 #include "TCPWorld.h"
 
 namespace {
@@ -14,6 +15,96 @@ namespace {
 using namespace tcp_world;
 
 class TinyTCPTest : public ::testing::Test, public TCPWorld {};
+
+// Linux's destination-unreachable error of the code, quoting the first
+// 28 bytes of the packet.
+Bytes Unreachable(const Bytes& quoted, uint8_t code) {
+  Bytes icmp(20 + 8 + 28, 0);
+  icmp[0] = 0x45;
+  Put16(icmp, 2, uint32_t(icmp.size()));
+  icmp[8] = 64;
+  icmp[9] = 1;
+  Put16(icmp, 12, kLinuxSide >> 16);
+  Put16(icmp, 14, kLinuxSide & 0xFFFF);
+  Put16(icmp, 16, kOurSide >> 16);
+  Put16(icmp, 18, kOurSide & 0xFFFF);
+  icmp[20] = 3;
+  icmp[21] = code;
+  std::copy(quoted.begin(), quoted.begin() + 28, icmp.begin() + 28);
+  Put16(icmp, 22, HostChecksum(icmp, 20));
+  FixIPChecksum(icmp);
+  return icmp;
+}
+
+// A stream class standing in for the chosen one: its class operations
+// record what the IP layer sends them.
+constexpr ClassNumber kRecordingStreamClass{2435};
+constexpr CodeWord kRecordingStreamFirst = SystemCode(45891);
+struct ClassCall {
+  uint32_t operation;
+  uint32_t first, second;
+  Bytes packet;  // TCPHandlePacket's, read at the call
+};
+std::vector<ClassCall> gClassCalls;
+template <uint32_t Operation>
+ArgumentWord RecordClassCall(ArgumentWord, const ArgumentWords& a, uint32_t) {
+  gClassCalls.push_back({Operation, uint32_t(a.words[0]), uint32_t(a.words[1]), {}});
+  if (Operation == operation_TCPHandlePacket.Value()) gClassCalls.back().packet = Read(Address(uint32_t(a.words[0])), 40);
+  return 0;
+}
+
+TEST_F(TinyTCPTest, TheIPLayerReachesTCPThroughTheChosenStreamClasssOperations) {
+  const NativeRoutine routines[] = {&RecordClassCall<operation_TCPHandlePacket.Value()>,
+                                    &RecordClassCall<operation_TCPNotify.Value()>,
+                                    &RecordClassCall<operation_TCPPoll.Value()>,
+                                    &RecordClassCall<operation_TCPAbortStreams.Value()>};
+  const ClassOperationNumber operations[] = {operation_TCPHandlePacket, operation_TCPNotify, operation_TCPPoll,
+                                             operation_TCPAbortStreams};
+  std::vector<MethodEntry> entries;
+  for (uint32_t i = 0; i < 4; ++i) {
+    NativeCodeTable::RegisterSystemRoutine(kRecordingStreamFirst + i, routines[i]);
+    entries.push_back(NativeEntry(operations[i].Value(), kRecordingStreamFirst + i));
+  }
+  world.classes.DefineClass(kRecordingStreamClass,
+                            {.precedence = {1}, .classOperations = data_link_class_world::Sorted(entries)});
+  gClassCalls.clear();
+  ipSetTCPStreamClass(kRecordingStreamClass.Value());
+
+  // A SYN to a port with no listener goes to the class: the layer does not
+  // answer it.
+  Segment syn;
+  syn.seq = 0x01020304;
+  syn.flags = kSYN;
+  const Bytes packet = Build(syn);
+  Send(syn);
+  EXPECT_TRUE(Sent().empty());
+  ASSERT_EQ(gClassCalls.size(), 1u);
+  EXPECT_EQ(gClassCalls[0].operation, operation_TCPHandlePacket.Value());
+  EXPECT_EQ(gClassCalls[0].packet, packet);
+  // The tick.
+  ipMonitor();
+  ASSERT_EQ(gClassCalls.size(), 2u);
+  EXPECT_EQ(gClassCalls[1].operation, operation_TCPPoll.Value());
+  // An ICMP error quoting a TCP header: the datagram and the quoted header.
+  In(Unreachable(packet, 3));
+  ASSERT_EQ(gClassCalls.size(), 3u);
+  EXPECT_EQ(gClassCalls[2].operation, operation_TCPNotify.Value());
+  EXPECT_EQ(gClassCalls[2].second - gClassCalls[2].first, 28u);
+  // The last link going.
+  ASSERT_EQ(ipDetach(link), 0);
+  ASSERT_EQ(gClassCalls.size(), 4u);
+  EXPECT_EQ(gClassCalls[3].operation, operation_TCPAbortStreams.Value());
+
+  // A chosen class that does not answer them leaves TCP to the layer.
+  Attach();
+  ipSetTCPStreamClass(1);
+  Send(syn);
+  const std::vector<Segment> reset = Sent();
+  ASSERT_EQ(reset.size(), 1u);
+  EXPECT_EQ(reset[0].flags, kRST | kACK);
+  EXPECT_EQ(gClassCalls.size(), 4u);
+  ipSetTCPStreamClass(0);
+}
 
 TEST_F(TinyTCPTest, SegmentsForNoConnectionAreAnsweredWithResetsButResetsNeverAre) {
   struct Case {
@@ -255,22 +346,7 @@ TEST_F(TinyTCPTest, ASilentPeerGetsTheSynFiveTimesThenTheOpenFails) {
     ASSERT_FALSE(b.IsNil());
     NoteSends();
     if (c.icmpCode >= 0) {
-      const Bytes quoted = gLink.written.at(0).bytes;
-      Bytes icmp(20 + 8 + 28, 0);
-      icmp[0] = 0x45;
-      Put16(icmp, 2, uint32_t(icmp.size()));
-      icmp[8] = 64;
-      icmp[9] = 1;
-      Put16(icmp, 12, kLinuxSide >> 16);
-      Put16(icmp, 14, kLinuxSide & 0xFFFF);
-      Put16(icmp, 16, kOurSide >> 16);
-      Put16(icmp, 18, kOurSide & 0xFFFF);
-      icmp[20] = 3;
-      icmp[21] = uint8_t(c.icmpCode);
-      std::copy(quoted.begin(), quoted.begin() + 28, icmp.begin() + 28);
-      Put16(icmp, 22, HostChecksum(icmp, 20));
-      FixIPChecksum(icmp);
-      In(icmp);
+      In(Unreachable(gLink.written.at(0).bytes, uint8_t(c.icmpCode)));
     }
     RunClock(90000);
     const std::vector<Segment> syns = Sent();

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -32,84 +33,36 @@
 #include "Communications/DNSResolver/MakeIPAddress.h"
 #include "Communications/DNSResolver/ResolverWorld.h"
 #include "Platform/Board/SystemControllerClock.h"
+#include "TCPStreamClasses.h"
 #include "TCPWorld.h"
 #include "TestSupport/NetworkNamespace.h"
+#include "Communications/TunLink.h"
 
 extern char** environ;
 
 namespace {
 
 using namespace tcp_world;
-
-constexpr char kInsideVariable[] = "TAVEL_TUN_PEER_INSIDE";
-constexpr int kPolls = 100;      // at most this many waits for one packet
-constexpr int kPollMs = 50;
-
-bool Inside() { return std::getenv(kInsideVariable) != nullptr; }
+using tun_link::At;
+using tun_link::Dnsmasq;
+using tun_link::Inside;
+using tun_link::kInsideVariable;
+using tun_link::kPollMs;
+using tun_link::kPolls;
+using tun_link::TunFixture;
 
 using testsupport::RunShellCommand;
 
 TEST(TunPeerTest, TheCasesRunInANamespaceOfTheirOwn) {
   if (Inside()) GTEST_SKIP() << "already inside";
   const testsupport::NamespaceRun run =
-      testsupport::RunSelfInNetworkNamespace(kInsideVariable, "TunPeerInside.*:TunTCPInside.*:TunResolverInside.*");
+      testsupport::RunSelfInNetworkNamespace(kInsideVariable, "TunPeerInside.*:TunTCPInside.*:TunResolverInside.*:TunStreamInside.*");
   if (!run.available) GTEST_SKIP() << run.output;
-  if (run.output.find("[  SKIPPED ] 9 tests") != std::string::npos) GTEST_SKIP() << run.output;
+  if (run.output.find("[  SKIPPED ] 13 tests") != std::string::npos) GTEST_SKIP() << run.output;
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("[==========] 9 tests"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("[==========] 13 tests"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("FAILED"), std::string::npos) << run.output;
 }
-
-sockaddr_in At(uint32_t address, uint16_t port) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(address);
-  a.sin_port = htons(port);
-  return a;
-}
-
-// Opens tun0 with Linux's end at 192.0.2.1; -1 with the reason when it
-// cannot be had.
-int OpenTun(std::string* why) {
-  std::string output;
-  RunShellCommand("ip link set lo up", &output);
-  const int tun = open("/dev/net/tun", O_RDWR | O_NONBLOCK);
-  if (tun < 0) {
-    *why = std::string("no TUN device: ") + std::strerror(errno);
-    return -1;
-  }
-  ifreq request{};
-  request.ifr_flags = IFF_TUN | IFF_NO_PI;
-  std::strncpy(request.ifr_name, "tun0", IFNAMSIZ - 1);
-  if (ioctl(tun, TUNSETIFF, &request) != 0) {
-    *why = std::string("no TUN device: ") + std::strerror(errno);
-    close(tun);
-    return -1;
-  }
-  if (RunShellCommand("ip addr add 192.0.2.1 peer 192.0.2.2 dev tun0 && ip link set tun0 up", &output) != 0) {
-    *why = "tun0 not configured: " + output;
-    close(tun);
-    return -1;
-  }
-  return tun;
-}
-
-// A world with tun0 open, skipped outside the namespace or without it.
-template <class World>
-class TunFixture : public ::testing::Test, public World {
- protected:
-  void SetUp() override {
-    if (!Inside()) GTEST_SKIP() << "run by TunPeerTest in its namespace";
-    std::string why;
-    tun = OpenTun(&why);
-    if (tun < 0) GTEST_SKIP() << why;
-  }
-  void TearDown() override {
-    if (tun >= 0) close(tun);
-  }
-
-  int tun = -1;
-};
 
 class TunPeerInside : public TunFixture<IPWorld> {
  protected:
@@ -238,45 +191,6 @@ TEST_F(TunPeerInside, DatagramsGoBothWaysWithALinuxUDPSocket) {
   close(s);
 }
 
-// dnsmasq on Linux's side (192.0.2.1) with mail.test at 10.0.2.99 from a
-// hosts file and alias.test a name for it, ended when this goes.
-struct Dnsmasq {
-  bool Start() {
-    const int file = mkstemp(hosts);
-    if (file < 0) return false;
-    const std::string entry = "10.0.2.99 mail.test\n";
-    const bool written = write(file, entry.data(), entry.size()) == ssize_t(entry.size());
-    close(file);
-    // Changing to another account (or group) is what a namespace refuses.
-    const std::string addnHosts = std::string("--addn-hosts=") + hosts;
-    const char* argv[] = {"/usr/sbin/dnsmasq", "--keep-in-foreground", "--no-resolv", "--no-hosts",
-                          addnHosts.c_str(), "--local=/test/", "--cname=alias.test,mail.test",
-                          "--listen-address=192.0.2.1", "--bind-interfaces", "--pid-file=", "--user=root",
-                          "--group=", "--log-facility=/dev/null", nullptr};
-    return written && posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) == 0;
-  }
-  // Whether a socket of the namespace is bound to port 53 (a bounded wait).
-  bool Listening() const {
-    for (int i = 0; i < kPolls; ++i) {
-      std::string table;
-      testsupport::RunShellCommand("cat /proc/net/udp", &table);
-      if (table.find(":0035 ") != std::string::npos) return true;
-      poll(nullptr, 0, kPollMs);
-    }
-    return false;
-  }
-  ~Dnsmasq() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-    unlink(hosts);
-  }
-
-  char hosts[32] = "/tmp/tun-peer-hosts-XXXXXX";
-  pid_t pid = 0;
-};
-
 TEST_F(TunPeerInside, DnsmasqAnswersTheQueriesBuiltHere) {
   namespace dns = dns_message;
   if (access("/usr/sbin/dnsmasq", X_OK) != 0) GTEST_SKIP() << "no dnsmasq";
@@ -335,6 +249,9 @@ TEST_F(TunPeerInside, DnsmasqAnswersTheQueriesBuiltHere) {
 int gTun = -1;
 RAMReference gTunLink;
 size_t gQueriesSent = 0;
+// Run once at a wait, after the waiting query went out: another lookup
+// made while the first waits.
+std::function<void()> gDuringWait;
 
 void ResolverYield() {
   auto flush = [] {
@@ -345,6 +262,11 @@ void ResolverYield() {
     gLink.written.clear();
   };
   flush();
+  if (gDuringWait) {
+    const std::function<void()> other = std::move(gDuringWait);
+    gDuringWait = nullptr;
+    other();
+  }
   pollfd p{gTun, POLLIN, 0};
   uint8_t packet[2048];
   const ssize_t n = poll(&p, 1, kPollMs) > 0 ? read(gTun, packet, sizeof packet) : 0;
@@ -366,6 +288,7 @@ class TunResolverInside : public TunFixture<resolver_world::ResolverWorld> {
   }
   void TearDown() override {
     SetDNSResolverYield(nullptr);
+    gDuringWait = nullptr;
     gTun = -1;
     TunFixture::TearDown();
   }
@@ -399,6 +322,40 @@ TEST_F(TunResolverInside, TheResolverFindsDnsmasqsNamesAndAddresses) {
   EXPECT_EQ(gQueriesSent, before);
   EXPECT_EQ(Try([&] { MakeIPAddress(NewTextFromLiteral("other.test")); }), iDNSLookupFailed);
   EXPECT_EQ(gQueriesSent - before, 1u);
+}
+
+TEST_F(TunResolverInside, TwoLookupsAtOnceEachTakeTheirOwnAnswer) {
+  if (!Dnsmasq::Available()) GTEST_SKIP() << "no dnsmasq";
+  Dnsmasq server;
+  ASSERT_TRUE(server.Start());
+  ASSERT_TRUE(server.Listening());
+  ObjectMethod(resolver.Value(), dns_resolver_operations::kRegisterDNS, Arguments(kLinuxSide));
+  // While one name's query waits, another name is looked up: each answer
+  // goes to its own query, whichever comes first, and neither is asked
+  // again.
+  uint32_t other = 0;
+  gDuringWait = [&] { other = DNSResolver_GetHostByName(resolver, "news.test"); };
+  const size_t before = gQueriesSent;
+  EXPECT_EQ(DNSResolver_GetHostByName(resolver, "mail.test"), 0x0A000263u);
+  EXPECT_EQ(other, 0x0A000262u);
+  EXPECT_EQ(gQueriesSent - before, 2u);
+}
+
+TEST_F(TunResolverInside, ANameServerThatHasGoneIsAskedThreeTimesThenTheLookupFails) {
+  if (!Dnsmasq::Available()) GTEST_SKIP() << "no dnsmasq";
+  Dnsmasq server;
+  ASSERT_TRUE(server.Start());
+  ASSERT_TRUE(server.Listening());
+  ObjectMethod(resolver.Value(), dns_resolver_operations::kRegisterDNS, Arguments(kLinuxSide));
+  EXPECT_EQ(DNSResolver_GetHostByName(resolver, "mail.test"), 0x0A000263u);
+  server.Stop();
+  // Linux answers each query with a port-unreachable error, which the
+  // resolver does not take for an answer: it waits out its three waits.
+  const size_t before = gQueriesSent;
+  const uint32_t start = Now();
+  EXPECT_EQ(Try([&] { DNSResolver_GetHostByName(resolver, "other.test"); }), iDNSLookupFailed);
+  EXPECT_EQ(gQueriesSent - before, 3u);
+  EXPECT_GE(Now() - start, 5000u + 7500u + 11250u);
 }
 
 // TCP against Linux's: the system's segments go to tun0 as they are
@@ -689,6 +646,148 @@ TEST_F(TunTCPInside, ALinuxReaderThatStopsUntilTheWindowIsZeroStillGetsEveryByte
   EXPECT_EQ(atLinux.size(), down.size());
   EXPECT_TRUE(atLinux == down);
   close(s);
+}
+
+
+
+// A TCP stream over the layer against a Linux socket: what each side
+// writes arrives byte for byte, the stream's reads granting the window
+// back; Linux's orderly close ends the stream's transfer and the stream's
+// Disconnect ends Linux's; a Linux reset aborts the stream.
+class TunStreamInside : public TunTCPInside {
+ protected:
+  TunStreamInside() {
+    tcp_stream_classes::DefineTCPStreamClasses(*this);
+    scratch = NewLockedBuffer(4096);
+  }
+  // A listening Linux socket at 192.0.2.1.
+  static int LinuxListener(uint16_t port) {
+    const int l = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    const int one = 1;
+    setsockopt(l, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    const sockaddr_in here = At(kLinuxSide, port);
+    EXPECT_EQ(bind(l, reinterpret_cast<const sockaddr*>(&here), sizeof here), 0);
+    EXPECT_EQ(listen(l, 2), 0);
+    return l;
+  }
+  // Connects the stream to the listener's port; Linux's end of it, -1
+  // when none came.
+  int ConnectStream(RAMReference s, int l) {
+    TCPStream_Connect(s);
+    int c = -1;
+    Pump([&] {
+      if (c < 0) c = accept4(l, nullptr, nullptr, SOCK_NONBLOCK);
+      return c >= 0 && !TCPStream_Socket(s).IsNil() && TCBView(TCPStream_Socket(s)).State() == tcp_ESTAB;
+    });
+    return c;
+  }
+  // Both ways at once: the stream writes whenever its ring is empty and
+  // reads what it holds; Linux sends and reads as its socket allows.
+  void Exchange(RAMReference s, int c, const Bytes& out, const Bytes& in, int polls) {
+    Bytes atLinux, atStream;
+    size_t written = 0, sent = 0;
+    Pump(
+        [&] {
+          const TCBView b(TCPStream_Socket(s));
+          if (written < out.size() && b.SndUna() == b.SndMax()) {
+            const uint32_t n = uint32_t(std::min<size_t>(kTCPSendBufferSize, out.size() - written));
+            const Address from = Place(Bytes(out.begin() + long(written), out.begin() + long(written + n)));
+            TCPStream_Write(s, from, n);
+            DestroyLockedBuffer(from);
+            written += n;
+          }
+          if (const uint32_t pending = TCPStream_CountReadPending(s); pending != 0) {
+            const uint32_t got = TCPStream_Read(s, scratch, std::min<uint32_t>(pending, 4096));
+            const Bytes piece = Read(scratch, got);
+            atStream.insert(atStream.end(), piece.begin(), piece.end());
+          }
+          if (sent < in.size()) {
+            const ssize_t n = send(c, in.data() + sent, in.size() - sent, MSG_NOSIGNAL);
+            if (n > 0) sent += size_t(n);
+          }
+          uint8_t b2[4096];
+          for (ssize_t n; (n = recv(c, b2, sizeof b2, 0)) > 0;) atLinux.insert(atLinux.end(), b2, b2 + n);
+          return atLinux.size() == out.size() && atStream.size() == in.size();
+        },
+        polls);
+    EXPECT_EQ(atLinux.size(), out.size());
+    EXPECT_TRUE(atLinux == out) << "what Linux read";
+    EXPECT_EQ(atStream.size(), in.size());
+    EXPECT_TRUE(atStream == in) << "what the stream read";
+  }
+  Address scratch;
+};
+
+TEST_F(TunStreamInside, AStreamExchangesBytesWithALinuxSocketAndEndsByCloseOrReset) {
+  const int l = LinuxListener(7100);
+  ASSERT_GE(l, 0);
+  for (const bool reset : {false, true}) {
+    SCOPED_TRACE(reset ? "a Linux reset" : "an orderly close");
+    const RAMReference s = tcp_stream_classes::NewTCPStream(kLinuxSide, 7100);
+    int c = ConnectStream(s, l);
+    ASSERT_GE(c, 0);
+    EXPECT_EQ(AbstractTCPStream_State(s), kTCPConnected);
+    EXPECT_EQ(TCPStream_RemoteIPAddress(s), kLinuxSide);
+
+    Exchange(s, c, Pattern(20000, 5), Pattern(20000, 11), 4000);
+    if (!reset) {
+      shutdown(c, SHUT_WR);
+      Pump([&] { return TCPStream_Socket(s).IsNil() || TCBView(TCPStream_Socket(s)).State() == tcp_CLOSEWT; });
+      EXPECT_EQ(TCPStream_Read(s, scratch, 10), 0u) << "the transfer ended";
+      TCPStream_Disconnect(s);
+      EXPECT_EQ(AbstractTCPStream_State(s), kTCPDisconnected);
+      bool linuxEnded = false;
+      Pump([&] {
+        char b2[16];
+        if (recv(c, b2, sizeof b2, 0) == 0) linuxEnded = true;
+        return linuxEnded && tcpConnections().IsNil();
+      });
+      EXPECT_TRUE(linuxEnded) << "Linux saw the stream's FIN";
+      EXPECT_TRUE(tcpConnections().IsNil());
+    } else {
+      const linger hard{1, 0};
+      ASSERT_EQ(setsockopt(c, SOL_SOCKET, SO_LINGER, &hard, sizeof hard), 0);
+      close(c);
+      c = -1;
+      Pump([&] { return AbstractTCPStream_State(s) == kTCPAborted; });
+      EXPECT_EQ(AbstractTCPStream_State(s), kTCPAborted);
+      EXPECT_TRUE(TCPStream_Socket(s).IsNil());
+      EXPECT_TRUE(tcpConnections().IsNil());
+    }
+    if (c >= 0) close(c);
+  }
+  close(l);
+}
+
+// A megabyte each way through the stream, byte for byte, the stream's
+// receive window granted back only as it reads; then again with chosen
+// segments lost, repeated and swapped in both directions, which the
+// timer's go-back-N retransmission mends.
+TEST_F(TunStreamInside, AMegabyteEachWayArrivesByteForByteAlsoWithSegmentsLostRepeatedAndSwapped) {
+  const int l = LinuxListener(7101);
+  ASSERT_GE(l, 0);
+  for (const bool spoiled : {false, true}) {
+    SCOPED_TRACE(spoiled ? "with faults" : "clean");
+    if (spoiled) {
+      faults = Faults{{5, 300, 1200}, {7, 900}, {11, 400, 1500}, 600, 800};
+      outData = inData = retransmitted = 0;
+      // A new connection: the window and the sequence numbers seen are the
+      // first one's.
+      seenWindow = false;
+      sentSeqs.clear();
+    }
+    const RAMReference s = tcp_stream_classes::NewTCPStream(kLinuxSide, 7101);
+    const int c = ConnectStream(s, l);
+    ASSERT_GE(c, 0);
+    Exchange(s, c, Pattern(1 << 20, 21), Pattern(1 << 20, 23), 400000);
+    if (spoiled) {
+      EXPECT_GT(retransmitted, 0);
+    }
+    close(c);
+    TCPStream_Abort(s);
+    faults = Faults{};
+  }
+  close(l);
 }
 
 }  // namespace
