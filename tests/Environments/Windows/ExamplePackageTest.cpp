@@ -6,7 +6,10 @@
 // into the running simulator, runs its native operation and its script,
 // and installs again from the same file once it was removed; so it does
 // when the program itself installs it from its command line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -38,6 +41,26 @@
 
 namespace {
 
+// The example's tests take turns: run side by side, one simulator's load
+// of the host form failed now and then while another process had it
+// loaded (the cause is not yet found), so each holds a lock on a file
+// beside the package for its whole run.
+class ExampleTurn {
+ public:
+  ExampleTurn()
+      : fd_(open((std::string(TAVEL_EXAMPLE_HOST_PACKAGE) + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600)) {
+    if (fd_ >= 0) flock(fd_, LOCK_EX);
+  }
+  ~ExampleTurn() {
+    if (fd_ >= 0) close(fd_);
+  }
+  ExampleTurn(const ExampleTurn&) = delete;
+  ExampleTurn& operator=(const ExampleTurn&) = delete;
+
+ private:
+  int fd_;
+};
+
 using C = CodePackageClusterFields;
 
 constexpr uint32_t kGardenClasses = 3;  // Plant, Rose and the class of the rose with a script
@@ -59,6 +82,7 @@ uint32_t gResets = 0;
 
 class ExamplePackageTest : public ::testing::Test {
  protected:
+  ExampleTurn turn;
   ExamplePackageTest() {
     ResetPackageAssociations();
     PowerOnSimulatedDevice();
@@ -106,7 +130,8 @@ Garden Of(RAMReference package) {
 
 Garden Opened(const std::string& file) {
   const RAMReference list = LoadPackageFile(file, false);
-  EXPECT_EQ(Count(list), 1u);
+  // What the reading noted says why a file gave no package.
+  EXPECT_EQ(Count(list), 1u) << testing::PrintToString(DebugLogLines());
   if (Count(list) != 1) return Garden{};
   PackageCluster_SetActive(At(list, 1), true);
   return Of(At(list, 1));
@@ -253,7 +278,7 @@ void UseTheInstalledGardenAndRemoveIt() {
   MainLoop()->Post({Host::MessageKind::kClose});
 }
 
-class ExamplePackageInTavelsimTest : public headless_tavelsim::Folder, public ::testing::Test {
+class ExamplePackageInTavelsimTest : public ExampleTurn, public headless_tavelsim::Folder, public ::testing::Test {
  protected:
   ExamplePackageInTavelsimTest() { ResetPackageAssociations(); }
   ~ExamplePackageInTavelsimTest() override { ResetPackageAssociations(); }
