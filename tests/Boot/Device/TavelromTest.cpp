@@ -78,7 +78,7 @@ TEST_F(TavelromTest, TheDeviceProgramEntersEveryRoutineOfTheImageButTheSimulator
   ASSERT_TRUE(named.error.empty()) << named.error;
   const std::set<std::string> simulatorClasses{"CardSlotSimulated", "Host",          "HostPixels",
                                                "HostPrintStream",   "WindowsHost",   "WindowsMouseInput",
-                                               "WindowsStream",     "WindowsScreenWindow"};
+                                               "WindowsStream",     "WindowsScreenWindow", "WindowsTCPStream"};
   size_t simulatorOnly = 0, paths = 0;
   for (const std::string& name : named.unregisteredNames) {
     const std::string owner = name.substr(0, name.find('_'));

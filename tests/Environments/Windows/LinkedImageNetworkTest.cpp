@@ -66,11 +66,13 @@ TEST_F(LinkedImageNetworkTest, TheSwitchTheResolverAndTheSelectorAreTheImagesObj
   }
   EXPECT_TRUE(Object_Implements(iServiceUnavailable, ClassNumber(Announcement_)));
 
-  // The boot made the selector valid (the system's class, then the host's)
-  // and stabilized it on the first.
-  EXPECT_EQ(ObjectMethod(iTCPStreamSelector.Value(), kCountOperation), 2u);
+  // The boot made the selector valid (the system's class, then the host's
+  // in the simulator) and stabilized it on the first.
+  EXPECT_EQ(ObjectMethod(iTCPStreamSelector.Value(), kCountOperation), kSimulatorBuild ? 2u : 1u);
   EXPECT_EQ(Listed(1), kTCPStreamClass.Value());
-  EXPECT_EQ(Listed(2), kWindowsTCPStreamClass.Value());
+  if (kSimulatorBuild) {
+    EXPECT_EQ(Listed(2), kWindowsTCPStreamClass.Value());
+  }
   EXPECT_EQ(Preferred(), kTCPStreamClass.Value());
   EXPECT_EQ(ipTCPStreamClass(), kTCPStreamClass.Value());
 }
@@ -80,12 +82,14 @@ TEST_F(LinkedImageNetworkTest, TheImagesObjectsAnswerThroughTheirMethods) {
   // No link: the switch is not enabled, so the preference may change; a
   // class not in the list changes nothing.
   EXPECT_EQ(ObjectMethod(iIPSwitch.Value(), OperationNumber(operation_Enabled)) & 0xFF, 0u);
+  // (The device's list has no host stream: choosing it changes nothing.)
   const OperationNumber set = tcp_stream_selector_operations::kSetPreferredTCPStreamClass;
+  const uint32_t host = (kSimulatorBuild ? kWindowsTCPStreamClass : kTCPStreamClass).Value();
   ObjectMethod(iTCPStreamSelector.Value(), set, Arguments(kWindowsTCPStreamClass.Value()));
-  EXPECT_EQ(Preferred(), kWindowsTCPStreamClass.Value());
-  EXPECT_EQ(ipTCPStreamClass(), kWindowsTCPStreamClass.Value());
+  EXPECT_EQ(Preferred(), host);
+  EXPECT_EQ(ipTCPStreamClass(), host);
   ObjectMethod(iTCPStreamSelector.Value(), set, Arguments(kAbstractTCPStreamClass.Value()));
-  EXPECT_EQ(Preferred(), kWindowsTCPStreamClass.Value());
+  EXPECT_EQ(Preferred(), host);
   ObjectMethod(iTCPStreamSelector.Value(), set, Arguments(kTCPStreamClass.Value()));
   EXPECT_EQ(ipTCPStreamClass(), kTCPStreamClass.Value());
 
