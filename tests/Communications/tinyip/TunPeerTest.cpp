@@ -415,7 +415,9 @@ class TunTCPInside : public TunFixture<TCPWorld> {
       const Bytes bytes(packet, packet + n);
       if (n >= 40 && (packet[0] >> 4) == 4 && packet[9] == 6) {
         const Segment s = Parse(bytes);
-        if ((s.flags & kACK) != 0) {
+        // Only the current connection's window counts: a late segment of
+        // an earlier one (its own port) says nothing of this one's.
+        if ((s.flags & kACK) != 0 && (windowPort == 0 || s.dport == windowPort)) {
           linuxAck = s.ack;
           linuxWindow = s.win;
           seenWindow = true;
@@ -471,6 +473,7 @@ class TunTCPInside : public TunFixture<TCPWorld> {
   pid_t server = 0;
   uint32_t linuxAck = 0;
   uint16_t linuxWindow = 0;
+  uint16_t windowPort = 0;  // the current connection's local port, once known
   bool seenWindow = false, sawZeroWindow = false;
   int probes = 0;
 };
@@ -679,6 +682,7 @@ class TunStreamInside : public TunTCPInside {
       if (c < 0) c = accept4(l, nullptr, nullptr, SOCK_NONBLOCK);
       return c >= 0 && !TCPStream_Socket(s).IsNil() && TCBView(TCPStream_Socket(s)).State() == tcp_ESTAB;
     });
+    if (!TCPStream_Socket(s).IsNil()) windowPort = TCBView(TCPStream_Socket(s)).LclPort();
     return c;
   }
   // Both ways at once: the stream writes whenever its ring is empty and
@@ -769,11 +773,14 @@ TEST_F(TunStreamInside, AMegabyteEachWayArrivesByteForByteAlsoWithSegmentsLostRe
   for (const bool spoiled : {false, true}) {
     SCOPED_TRACE(spoiled ? "with faults" : "clean");
     if (spoiled) {
+      // The first connection's last segments pass before the second
+      // begins; then the window and the sequence numbers seen are the
+      // first one's, to be forgotten.
+      Pump([] { return false; }, 20);
       faults = Faults{{5, 300, 1200}, {7, 900}, {11, 400, 1500}, 600, 800};
       outData = inData = retransmitted = 0;
-      // A new connection: the window and the sequence numbers seen are the
-      // first one's.
       seenWindow = false;
+      windowPort = 0;
       sentSeqs.clear();
     }
     const RAMReference s = tcp_stream_classes::NewTCPStream(kLinuxSide, 7101);

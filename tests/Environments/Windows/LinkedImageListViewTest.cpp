@@ -45,6 +45,7 @@
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/ViewLabels.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
+#include "ViewSystem/Controls/Stamp.h"
 
 #define TAVEL_GENERATED_HEADER "Viewable.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -768,7 +769,8 @@ TEST_F(LinkedImageListViewTest, ATouchedGadgetRunsItsAction) {
     ++gGadgetActions;
     return 0;
   });
-  const NewViewableParameters parameters{0, {0, 0}};
+  // A gadget is a stamp: it takes a stamp's parameters.
+  const NewStampParameters parameters{0, 0, {0, 0}};
   const RAMReference gadget = Object_NewTransient(kGadgetClass, HostWord(&parameters));
   Object_SetName(gadget, Text(u"A gadget"));
   const RAMReference gadgets = ObjectList_NewList();
