@@ -647,9 +647,11 @@ void WatchStage(SystemBringupStage stage) {
 
 // Clears the way for a link at `path`: nothing there, or a link this program
 // left to a terminal that is gone (a killed run's), which is removed. A
-// terminal of the same kind that still answers may be another run's,
-// unless it is one of `ours` (a new terminal can get the number of the
-// killed run's); anything that is no such link is not this program's.
+// terminal another run of this program still serves is that run's, unless
+// it is one of `ours` (a new terminal can get the number of the killed
+// run's); a terminal another program has since been given under the
+// killed run's number is not. Anything that is no such link is not this
+// program's.
 bool ClearStaleLink(const std::string& path, const std::vector<std::string>& ours, std::string& error) {
   struct stat found {};
   if (::lstat(path.c_str(), &found) != 0) {
@@ -666,7 +668,7 @@ bool ClearStaleLink(const std::string& path, const std::vector<std::string>& our
     return false;
   }
   const bool ourOwn = std::find(ours.begin(), ours.end(), target.string()) != ours.end();
-  if (!ourOwn && std::filesystem::exists(target, failed)) {
+  if (!ourOwn && Host::PseudoTerminal::HeldByAnotherRun(target.string(), path)) {
     error = "links to " + target.string() + ", a terminal still open; left as it is";
     return false;
   }

@@ -33,6 +33,15 @@ class PseudoTerminal {
   // serial line drops what nobody listens to.
   void Write(uint8_t byte);
 
+  // Whether a process other than this one, running a program of the same
+  // file name with `linkPath` among its arguments, holds the master of the
+  // terminal whose slave is at `slavePath` (a "/dev/pts/N" path): whether
+  // a link at `linkPath` to that terminal is another live run's. A killed
+  // run's terminal number is soon given to some other program's terminal,
+  // so the slave's existence alone cannot tell. Answers whether the slave
+  // exists when the host's process table cannot be read.
+  static bool HeldByAnotherRun(const std::string& slavePath, const std::string& linkPath);
+
  private:
   int master_ = -1;
   int slave_ = -1;

@@ -261,8 +261,9 @@ TEST_F(TavelromReliabilityTest, AFlashPathThatCannotBeWrittenIsRefusedAtTheStart
 }
 
 // What a start finds at its --tty0 path: a link a killed run left is
-// replaced; a file, a link elsewhere and a link to a terminal still open
-// are refused and left as they are.
+// replaced, also once its terminal's number serves another program; a
+// file, a link elsewhere and a link to another live run's terminal are
+// refused and left as they are.
 TEST_F(TavelromReliabilityTest, AStaleTerminalLinkIsReplacedAndAnythingElseIsLeftAlone) {
   ASSERT_TRUE(StartAtThePrompt() != nullptr);
   KillHard();
@@ -277,6 +278,17 @@ TEST_F(TavelromReliabilityTest, AStaleTerminalLinkIsReplacedAndAnythingElseIsLef
     EXPECT_EQ(second.status, 1);
     EXPECT_NE(second.err.find("a terminal still open; left as it is"), std::string::npos) << second.err;
     EXPECT_TRUE(std::filesystem::exists(ConsoleLink()));
+    StopAndExpectACleanEnd();
+  }
+  {
+    // The killed run's terminal number given to another program's terminal
+    // (here the test's own), as happens while other programs start: the
+    // link is still the killed run's.
+    const testsupport::PseudoTerminal other;
+    std::filesystem::create_symlink(other.SlavePath(), ConsoleLink());
+    std::unique_ptr<Console> console = StartAtThePrompt();
+    ASSERT_TRUE(console && console->Ok()) << "a link to another program's terminal was not replaced";
+    EXPECT_NE(std::filesystem::read_symlink(ConsoleLink()), other.SlavePath());
     StopAndExpectACleanEnd();
   }
   struct Case {
