@@ -12,6 +12,7 @@
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "ViewSystem/Cards/CardData.h"
 #include "ViewSystem/Cards/CardFormCopy.h"
+#include "ViewSystem/Cards/CardFormModification.h"
 #include "ViewSystem/Cards/CardFormUse.h"
 #include "ViewSystem/Cards/CardGeometry.h"
 #include "ViewSystem/Cards/CardPlaces.h"
@@ -313,6 +314,23 @@ constexpr GraphicsRoutine kOperations[] = {
        Card_AboutToShow(Ref(s));
        return 0;
      }},
+    {operation_FormModified.Value(), CardCode(23),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Card_FormModified(Ref(s)) ? 1 : 0; }},
+    {operation_SetFormModified.Value(), CardCode(24),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Card_SetFormModified(Ref(s), (a.words[0] & 0xFF) != 0);
+       return 0;
+     }},
+    {operation_PromoteModifiedForm.Value(), CardCode(25),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Card_PromoteModifiedForm(Ref(s));
+       return 0;
+     }},
+    {operation_MakeFormCanonical.Value(), CardCode(26),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Card_MakeFormCanonical(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
     {operation_BeginActorUseOfForm.Value(), CardCode(15),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        Card_BeginActorUseOfForm(Ref(s));
@@ -370,6 +388,10 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Card_Finalize", CardPlacesCode(19)},
     {"Card_GoToVia", CardPlacesCode(18)},
     {"Card_AboutToShow", CardCode(22)},
+    {"Card_FormModified", CardCode(23)},
+    {"Card_SetFormModified", CardCode(24)},
+    {"Card_PromoteModifiedForm", CardCode(25)},
+    {"Card_MakeFormCanonical", CardCode(26)},
     {"Card_BeginActorUseOfForm", CardCode(15)},
     {"Card_EndActorUseOfForm", CardCode(16)},
 };

@@ -135,6 +135,17 @@ void Form_DropStrayItems(RAMReference form) {
   }
 }
 
+void Form_Erase(RAMReference form) {
+  const RAMReference items = Form_FormItems(form);
+  if (!Exists(items)) return;
+  for (uint32_t i = 1, count = list_support::CountOf(items); i <= count; ++i) {
+    const RAMReference item = list_support::AtOf(items, i);
+    if (Exists(item))
+      ObjectMethod(item.Value(), operation_SetFormData,
+                   Arguments(nilObject.Value(), HostWord<const uint8_t>(nullptr), 0u));
+  }
+}
+
 namespace {
 
 using namespace graphics_routines;
@@ -142,6 +153,11 @@ using cards_code_words::FormCode;
 
 // In slot order.
 constexpr GraphicsRoutine kOperations[] = {
+    {operation_Erase.Value(), FormCode(3),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Form_Erase(Ref(s));
+       return 0;
+     }},
     {operation_FormItems.Value(), FormCode(0),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Form_FormItems(Ref(s)).Value(); }},
     {operation_SetFormItems.Value(), FormCode(1),
@@ -156,6 +172,7 @@ constexpr GraphicsRoutine kOperations[] = {
 constexpr auto kMethods = MethodsOf(kOperations);
 
 const native_routine_table::RoutineName kRoutineNames[] = {
+    {"Form_Erase", FormCode(3)},
     {"Form_FormItems", FormCode(0)},
     {"Form_SetFormItems", FormCode(1)},
     {"Form_UpdateFormItems", FormCode(2)},

@@ -30,6 +30,9 @@ void Form_TakeItemsOfCopy(RAMReference copy, RAMReference prototype);
 // Every item of the list that no longer exists or no longer lies inside
 // the form becomes nil.
 void Form_DropStrayItems(RAMReference form);
+// Empties every item on the form's list: what was written into the form
+// goes, its layout stays.
+void Form_Erase(RAMReference form);
 
 std::span<const SystemMethod> FormOperations();
 void EnterFormRoutines();

@@ -10,6 +10,7 @@
 #include "BuildingBlocks/Text/Text.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/SystemServices.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
@@ -18,6 +19,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
+#include "Underpinnings/Packages/PackageActivation.h"
 #include "ViewSystem/TextEditing/CardUnlockOffer.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
@@ -35,6 +37,8 @@
 static_assert(kCouponClass == Coupon_);
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCouponBorder;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iApplyCouponPrompt;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iApplyCouponButtonNames;
 
 namespace {
 
@@ -45,6 +49,7 @@ constexpr ClassNumber kViewCouponClass{23};
 constexpr ClassNumber kColorCouponClass{27};
 constexpr ClassNumber kOrvikWindowClass{175};
 constexpr ClassNumber kCardClass{50};
+constexpr ClassNumber kFormClass{111};
 constexpr ClassNumber kStyleClass{116};
 // A longer climb than this is a damaged tree.
 constexpr uint32_t kLongestClimb = 4096;
@@ -119,6 +124,35 @@ void DrawBackground(RAMReference self) {
 
 // A locked card takes nothing: the coupon stays in the current scene and
 // the user is offered to unlock the card.
+bool InsideForm(RAMReference view) {
+  RAMReference v = view;
+  for (uint32_t climb = 0; Exists(v) && climb < kLongestClimb; ++climb) {
+    if (Object_Implements(v, kFormClass)) return true;
+    v = Viewable_Superview(v);
+  }
+  return false;
+}
+
+// A coupon applied inside a card's form changed that form: the card marks
+// it modified, and it becomes the card's prototype at once when the target
+// says so (`inForm`, asked while the coupon still existed), or, for a
+// system form, when the user agrees.
+void FormChangedByCoupon(RAMReference card, bool inForm) {
+  if (!Exists(card)) {
+    if constexpr (kSimulatorBuild) ReportFailedCheck(__FILE__, __LINE__, "HasObject(card)");
+    return;
+  }
+  ObjectMethod(card.Value(), operation_SetFormModified, Arguments(1u));
+  if (inForm) {
+    ObjectMethod(card.Value(), operation_PromoteModifiedForm);
+    return;
+  }
+  if (!Object_IsIndexical(Send(card, operation_PrototypeForm)) || !Exists(iConfirmationWindow)) return;
+  ObjectMethod(iConfirmationWindow.Value(), operation_PerformWithConfirmationFancy,
+               Arguments(iApplyCouponPrompt.Value(), card.Value(), operation_PromoteModifiedForm.Value(),
+                         iOrvikSound.Value(), nilObject.Value(), iApplyCouponButtonNames.Value(), 1u));
+}
+
 void OfferToUnlock(RAMReference coupon, RAMReference card) {
   if (Exists(iCurrentScene) && Object_Implements(iCurrentScene, kViewableClass))
     SwitchContainerInPlace(coupon, Object_DirectID(iCurrentScene));
@@ -275,7 +309,12 @@ bool DropCoupon(RAMReference coupon, RAMReference touchInput) {
     return false;
   }
   SetOriginOf(coupon, p);
+  // Whether the form takes the change as it is must be asked before the
+  // application, which may destroy the coupon.
+  const bool inForm = InsideForm(target);
+  const bool acceptedInForm = inForm && Answers(target, operation_AcceptCouponInForm, Arguments(coupon.Value()));
   ObjectMethod(coupon.Value(), operation_ApplyAndDiscardCoupon, Arguments(target.Value()));
+  if (inForm) FormChangedByCoupon(card, acceptedInForm);
   return true;
 }
 

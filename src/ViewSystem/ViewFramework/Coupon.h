@@ -33,6 +33,10 @@ inline constexpr int32_t kCouponTextBottomInset = 256;
 
 // The system's coupon border.
 extern RAMReference iCouponBorder;
+// The prompt and the choices of the question whether a system form a
+// coupon changed becomes the prototype of every card of its kind.
+extern RAMReference iApplyCouponPrompt;
+extern RAMReference iApplyCouponButtonNames;
 
 RAMReference Coupon_CouponObject(RAMReference self);
 RAMReference Coupon_CouponText(RAMReference self);

@@ -21,11 +21,16 @@
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
+#include "Underpinnings/ObjectFramework/SharedObjects.h"
+#include "Underpinnings/ObjectFramework/SharedObjectTables.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 #include "ViewSystem/ViewFramework/Screen.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "ViewSystem/Cards/CardData.h"
 #include "ViewSystem/Cards/CardFormCopy.h"
+#include "ViewSystem/Cards/CardFormModification.h"
 #include "ViewSystem/Cards/CardFormUse.h"
 #include "ViewSystem/Cards/CardGeometry.h"
 #include "ViewSystem/Cards/CardRendering.h"
@@ -395,6 +400,86 @@ TEST_F(CardTest, SubviewsAddedAndRemovedLaterLeaveTheCardDatasObjectsTheTrailing
     EXPECT_NE(Object_DirectID(object), Object_DirectID(added));
     EXPECT_NE(Object_DirectID(object), Object_DirectID(sticker));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A coupon's change of the installed form: marking it puts it on the list
+// of modified forms once and unmarking takes it off; promoting a prototype
+// reached through an indexical makes a copy of the installed form, emptied
+// of what was written into it and as high as the card's minimum, the
+// indexical's shared object, destroys the old prototype and clears the
+// mark. A prototype of the card's own is left as it is.
+class CardFormModificationTest : public CardTest {
+ protected:
+  CardFormModificationTest() {
+    shared_object_tables::DefineSharedObjectTables(world.classes);
+    IntrinsicList().SetEntry(kComputeFullCRCIntrinsic.Value(), {shared_object_tables::StandInCode(4), 0});
+    IntrinsicList().SetEntry(kSharedStateIntrinsic.Value(), {shared_object_tables::StandInCode(5), 0});
+    iModifiedFormsList = ObjectList_NewNonOwningList();
+    prototype = NewView(kFormClass);
+    SetSize(prototype, {0x10000, 0x8000});
+    NewView(kFormItemViewClass, prototype);
+    Form_UpdateFormItems(prototype);
+    SetSize(card, {0x10000, 0x12000});
+  }
+  ~CardFormModificationTest() override { iModifiedFormsList = nilObject; }
+  static uint32_t Marked() { return list_support::CountOf(iModifiedFormsList); }
+
+  RAMReference prototype;
+};
+
+TEST_F(CardFormModificationTest, TheInstalledFormIsMarkedOnceAndUnmarked) {
+  Card_SetPrototypeForm(card, prototype);
+  Card_SetFormModified(card, true);
+  EXPECT_EQ(Marked(), 0u) << "no installed form, nothing to mark";
+  ASSERT_TRUE(Card_BeginUsingForm(card, true));
+  EXPECT_FALSE(Card_FormModified(card));
+  Card_SetFormModified(card, true);
+  Card_SetFormModified(card, true);
+  EXPECT_TRUE(Card_FormModified(card));
+  EXPECT_EQ(Marked(), 1u);
+  Card_SetFormModified(card, false);
+  EXPECT_FALSE(Card_FormModified(card));
+  EXPECT_EQ(Marked(), 0u);
+}
+
+TEST_F(CardFormModificationTest, APrototypeBehindAnIndexicalIsReplacedByTheCanonicalSharedInstalledForm) {
+  const RAMReference indexical = world.classes.World().NewIndexical(prototype);
+  Card_SetPrototypeForm(card, indexical);
+  ASSERT_TRUE(Card_BeginUsingForm(card, true));
+  const RAMReference installed = Card_InstalledForm(card);
+  const RAMReference written = list_support::AtOf(Form_FormItems(installed), 1);
+  DataOf(written) = {'h', 'i'};
+  Card_SetFormModified(card, true);
+
+  Card_PromoteModifiedForm(card);
+  const RAMReference promoted = Object_DirectID(indexical);
+  ASSERT_TRUE(Object_HasObject(promoted.Value()));
+  EXPECT_NE(promoted, Object_DirectID(installed)) << "a copy, not the card's own form";
+  EXPECT_FALSE(Object_HasObject(prototype.Value())) << "the old prototype is destroyed";
+  EXPECT_EQ(Object_SharedState(promoted), objectIsShared);
+  Dot size{};
+  ObjectMethod(promoted.Value(), operation_ContentSize, Arguments(HostWord(&size)));
+  EXPECT_EQ(size.v, card_geometry::kMinimumHeight) << "as high as the card's minimum";
+  const RAMReference items = Form_FormItems(promoted);
+  ASSERT_EQ(list_support::CountOf(items), 1u);
+  EXPECT_EQ(DataOf(list_support::AtOf(items, 1)), Bytes{}) << "what was written is erased";
+  EXPECT_EQ(DataOf(written), (Bytes{'h', 'i'})) << "the card's own form keeps it";
+  EXPECT_FALSE(Card_FormModified(card));
+  EXPECT_EQ(Card_InstalledForm(card), installed);
+}
+
+TEST_F(CardFormModificationTest, APrototypeOfTheCardsOwnIsNotPromoted) {
+  Card_SetPrototypeForm(card, prototype);
+  ASSERT_TRUE(Card_BeginUsingForm(card, true));
+  Card_SetFormModified(card, true);
+  Card_PromoteModifiedForm(card);
+  EXPECT_EQ(Card_PrototypeForm(card), prototype);
+  EXPECT_TRUE(Object_HasObject(prototype.Value()));
+  EXPECT_TRUE(Card_FormModified(card)) << "still marked";
 }
 
 }  // namespace

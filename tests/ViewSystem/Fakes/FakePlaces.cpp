@@ -23,11 +23,14 @@ namespace {
 constexpr CodeWord kReferenceCode = SystemCode(16300), kLockCode = SystemCode(16301),
                    kLockedCode = SystemCode(16302), kSetLockedCode = SystemCode(16303),
                    kRefreshCode = SystemCode(16304), kFolderSwallowCode = SystemCode(16305),
-                   kConfirmBooleanCode = SystemCode(16306);
+                   kConfirmBooleanCode = SystemCode(16306), kMarkFormCode = SystemCode(16307),
+                   kPromoteFormCode = SystemCode(16308), kPrototypeFormCode = SystemCode(16309),
+                   kConfirmFancyCode = SystemCode(16310);
 
 uint32_t gReferenceOffset = 0;  // the place's reference, after the view's fields
 uint32_t gLockOffset = 0;       // the doorway's lock, the card's locked flag
 std::map<uint32_t, std::string> gNames;  // by direct ID
+std::map<uint32_t, RAMReference> gPrototypes;  // a card's prototype form, by the card's direct ID
 
 RAMReference Self(ArgumentWord s) { return RAMReference(uint32_t(s)); }
 uint32_t Id(RAMReference object) { return Object_DirectID(object).Value(); }
@@ -51,6 +54,30 @@ void EnterFakePlaces(ClusterWorld& world, uint32_t viewWords) {
   gReferenceOffset = viewWords * 4;
   gLockOffset = viewWords * 4 + 4;
   gNames.clear();
+  gPrototypes.clear();
+  R::RegisterSystemRoutine(kMarkFormCode, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+    Record().push_back("marked " + NameOf(Self(s)) + "'s form modified(" + std::to_string(a.words[0] & 0xFF) + ")");
+    return 0;
+  });
+  R::RegisterSystemRoutine(kPromoteFormCode, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    Record().push_back("promoted " + NameOf(Self(s)) + "'s form");
+    return 0;
+  });
+  R::RegisterSystemRoutine(kPrototypeFormCode, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    const auto found = gPrototypes.find(Id(Self(s)));
+    return found == gPrototypes.end() ? nilObject.Value() : found->second.Value();
+  });
+  R::RegisterSystemRoutine(kConfirmFancyCode, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+    const std::string operation = uint32_t(a.words[2]) == operation_PromoteModifiedForm.Value()
+                                      ? "PromoteModifiedForm"
+                                      : std::to_string(uint32_t(a.words[2]));
+    Record().push_back("asked " + NameOf(RAMReference(uint32_t(a.words[0]))) + " to " + operation + " on " +
+                       NameOf(RAMReference(uint32_t(a.words[1]))) + " with " +
+                       NameOf(RAMReference(uint32_t(a.words[5]))) + ", sound " +
+                       NameOf(RAMReference(uint32_t(a.words[3]))) + ", always " +
+                       std::to_string(uint32_t(a.words[6]) & 0xFF));
+    return 0;
+  });
   R::RegisterSystemRoutine(kReferenceCode, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
     const RAMReference self = Self(s);
     return ReadReferenceField(self, Object_Implements(self, kFakeStackClass) ? 0 : gReferenceOffset).Value();
@@ -96,7 +123,11 @@ void EnterFakePlaces(ClusterWorld& world, uint32_t viewWords) {
                             {.precedence = {view, 1},
                              .operations = Sorted({NativeEntry(operation_Locked.Value(), kLockedCode),
                                                    NativeEntry(operation_SetLocked.Value(), kSetLockedCode),
-                                                   NativeEntry(operation_Stack.Value(), kReferenceCode)})});
+                                                   NativeEntry(operation_Stack.Value(), kReferenceCode),
+                                                   NativeEntry(operation_SetFormModified.Value(), kMarkFormCode),
+                                                   NativeEntry(operation_PromoteModifiedForm.Value(), kPromoteFormCode),
+                                                   NativeEntry(operation_PrototypeForm.Value(), kPrototypeFormCode)})});
+  world.classes.DefineClass(kFakeFormClass, {.precedence = {view, 1}});
   world.classes.DefineClass(kFakeStackClass,
                             {.precedence = {1}, .operations = {NativeEntry(operation_StackScene.Value(), kReferenceCode)}});
   world.classes.DefineClass(kFakeSceneClass,
@@ -118,10 +149,11 @@ void EnterFakePlaces(ClusterWorld& world, uint32_t viewWords) {
   world.classes.DefineClass(
       kFakeConfirmationClass,
       {.precedence = {1},
-       .operations = {NativeEntry(operation_PerformWithConfirmationFancyPassBoolean.Value(), kConfirmBooleanCode)}});
+       .operations = Sorted({NativeEntry(operation_PerformWithConfirmationFancyPassBoolean.Value(), kConfirmBooleanCode),
+                             NativeEntry(operation_PerformWithConfirmationFancy.Value(), kConfirmFancyCode)})});
   world.SetFixedWords(kSwallowerClass, 0);
   for (ClassNumber place : {kFakeShelfClass, kFakeCardClass, kFakeSceneClass, kFakeDoorwayClass, kFakeFolderClass,
-                            kFakeMiniCardClass, kFakeSnapshotClass})
+                            kFakeMiniCardClass, kFakeSnapshotClass, kFakeFormClass})
     world.SetFixedWords(place, viewWords + 2);
   world.SetFixedWords(kFakeStackClass, 1);
   world.SetFixedWords(kFakeConfirmationClass, 0);
@@ -134,6 +166,7 @@ void SetLock(RAMReference doorway, RAMReference lock) { WriteReferenceField(door
 void SetLocked(RAMReference card, bool locked) { WriteWordField(card, gLockOffset, locked ? 1 : 0); }
 bool Locked(RAMReference card) { return ReadWordField(card, gLockOffset) != 0; }
 void NamePlace(RAMReference object, const std::string& name) { gNames[Id(object)] = name; }
+void SetPrototypeForm(RAMReference card, RAMReference form) { gPrototypes[Id(card)] = form; }
 
 RAMReference NewFakeStack(RAMReference scene) {
   const RAMReference stack = Object_NewTransient(kFakeStackClass, 0);

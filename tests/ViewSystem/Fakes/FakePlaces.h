@@ -9,7 +9,10 @@
 //
 // Recorded lines: "refreshed <scene>", "folder swallowed",
 // "asked <prompt> to SetLocked(0) on <card>" (the dialog that passes a
-// boolean) and "asked <prompt> to <operation> on <receiver>" (the other).
+// boolean), "asked <prompt> to <operation> on <receiver> with <names>,
+// sound <sound>, always <0|1>" (the other), "marked <card>'s form
+// modified(<flag>)" and "promoted <card>'s form". A form (111) is a plain
+// view; a card answers the prototype form it was given.
 #pragma once
 
 #include <string>
@@ -21,6 +24,7 @@
 namespace fakes {
 
 inline constexpr ClassNumber kFakeCardClass{50};
+inline constexpr ClassNumber kFakeFormClass{111};
 inline constexpr ClassNumber kFakeMiniCardClass{113};
 inline constexpr ClassNumber kFakeSnapshotClass{138};
 inline constexpr ClassNumber kFakeDoorwayClass{213};
@@ -43,6 +47,8 @@ void SetLocked(RAMReference card, bool locked);
 bool Locked(RAMReference card);
 // A name the records use.
 void NamePlace(RAMReference object, const std::string& name);
+// What a card answers as its prototype form (nil until set).
+void SetPrototypeForm(RAMReference card, RAMReference form);
 RAMReference NewFakeStack(RAMReference scene);
 RAMReference NewFakeConfirmation();
 

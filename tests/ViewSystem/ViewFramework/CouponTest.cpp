@@ -23,6 +23,7 @@
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/SharedObjectTables.h"
+#include "Underpinnings/Packages/PackageActivation.h"
 #include "ViewSystem/Fakes/FakeCoupons.h"
 #include "ViewSystem/Fakes/FakePlaces.h"
 #include "ViewSystem/Fakes/FakeRecorder.h"
@@ -47,6 +48,8 @@ constexpr uint32_t kRed = 0xFFAA0000, kBlue = 0xFF0000AA;
 // carry.
 constexpr ClassNumber kSeeThroughViewClass{2352};
 constexpr ClassNumber kUnnamedViewClass{2355};
+// A colourable view that takes a coupon's change into its form as it is.
+constexpr ClassNumber kFormTakingViewClass{2425};
 constexpr ClassNumber kFakeTextStyleCouponClass{28};
 constexpr ClassNumber kFakeTextCouponClass{200};
 constexpr ClassNumber kFakeColourObjectClass{21};
@@ -123,6 +126,11 @@ class CouponTest : public ViewWorld, public ::testing::Test {
                                .operations = SortedEntries({NativeEntry(operation_CanAcceptCoupon.Value(), kYes),
                                                      NativeEntry(operation_SetPartColor.Value(), kSetColour)})});
     world.SetFixedWords(kColourableViewClass, kViewWords);
+    world.classes.DefineClass(
+        kFormTakingViewClass,
+        {.precedence = {uint16_t(kColourableViewClass.Value()), view, 1},
+         .operations = {NativeEntry(operation_AcceptCouponInForm.Value(), kYes)}});
+    world.SetFixedWords(kFormTakingViewClass, kViewWords);
     world.classes.DefineClass(kFakeStyleClass,
                               {.precedence = {1},
                                .operations = SortedEntries({NativeEntry(operation_SetColorRGB.Value(), kStyleSetColour),
@@ -167,7 +175,8 @@ class CouponTest : public ViewWorld, public ::testing::Test {
   ~CouponTest() override {
     gOptionKeyDown = false;
     for (RAMReference* r : {&iSwallowSound, &iCurrentScene, &iConfirmationWindowPassBoolean, &iEditReceivedMailPrompt,
-                            &iYesNoNames, &iOriginalDragContainer, &iOriginalDragPosition})
+                            &iYesNoNames, &iOriginalDragContainer, &iOriginalDragPosition, &iConfirmationWindow,
+                            &iApplyCouponPrompt, &iApplyCouponButtonNames, &iOrvikSound})
       *r = nilObject;
   }
 
@@ -344,6 +353,54 @@ TEST_F(CouponTest, ADropOnALockedCardAppliesNothingAndOffersToUnlockTheCard) {
   fakes::ClearRecord();
   EXPECT_TRUE(Drop(coupon, {150, 150}));
   EXPECT_EQ(Colour(target), kRed);
+}
+
+// A coupon applied inside a card's form marks the card's form modified;
+// a target that takes the change into its form promotes it at once, a
+// system form (its prototype an indexical) asks the user first, and a
+// form of the card's own stays merely marked. Outside a form nothing of
+// the card is touched.
+TEST_F(CouponTest, ACouponAppliedInsideACardsFormMarksItAndPromotesItOrAsksForASystemForm) {
+  iConfirmationWindow = fakes::NewFakeConfirmation();
+  iApplyCouponPrompt = NewView();
+  iApplyCouponButtonNames = NewView();
+  iOrvikSound = fakes::NewFakeSound("orvik");
+  fakes::NamePlace(iApplyCouponPrompt, "the apply prompt");
+  fakes::NamePlace(iApplyCouponButtonNames, "the apply choices");
+  fakes::NamePlace(iOrvikSound, "orvik");
+  const RAMReference systemForm = world.classes.World().NewIndexical(NewView());
+  const RAMReference ownForm = NewView();
+  struct Case {
+    const char* what;
+    ClassNumber targetClass;
+    bool inForm;
+    RAMReference prototype;
+    std::vector<std::string> record;  // after the application's own swallow sound
+  };
+  const Case cases[] = {
+      {"taken into the form", kFormTakingViewClass, true, systemForm,
+       {"played swallow", "marked the card's form modified(1)", "promoted the card's form"}},
+      {"a system form", kColourableViewClass, true, systemForm,
+       {"played swallow", "marked the card's form modified(1)",
+        "asked the apply prompt to PromoteModifiedForm on the card with the apply choices, sound orvik, always 1"}},
+      {"the card's own form", kColourableViewClass, true, ownForm,
+       {"played swallow", "marked the card's form modified(1)"}},
+      {"outside the form", kFormTakingViewClass, false, systemForm, {"played swallow"}},
+  };
+  for (const Case& c : cases) {
+    const RAMReference card = PlaceView(screen, {50, 50, 300, 250}, fakes::kFakeCardClass);
+    fakes::NamePlace(card, "the card");
+    fakes::SetPrototypeForm(card, c.prototype);
+    const RAMReference holder = c.inForm ? PlaceView(card, {60, 60, 290, 240}, fakes::kFakeFormClass) : card;
+    const RAMReference target = PlaceView(holder, {100, 100, 200, 200}, c.targetClass);
+    const RAMReference coupon = NewCoupon(fakes::kFakeColorCouponClass, screen, {400, 20, 420, 30});
+    fakes::SetCouponColour(coupon, kRed);
+    fakes::ClearRecord();
+    EXPECT_TRUE(Drop(coupon, {150, 150})) << c.what;
+    EXPECT_EQ(Colour(target), kRed) << c.what;
+    EXPECT_EQ(fakes::Record(), c.record) << c.what;
+    Viewable_Unlink(card);
+  }
 }
 
 TEST_F(CouponTest, ACouponInThePaletteWindowIgnoresTapsAndAnyOtherIsAppliedByATap) {
