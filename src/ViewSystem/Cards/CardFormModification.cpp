@@ -42,7 +42,12 @@ bool Card_FormModified(RAMReference card) { return PlaceOnList(Card_InstalledFor
 
 void Card_SetFormModified(RAMReference card, bool modified) {
   const RAMReference form = Card_InstalledForm(card);
-  if (form.IsNil() || !Exists(iModifiedFormsList)) return;
+  if (form.IsNil()) return;
+  // The image holds no such list: it is made at the first mark.
+  if (!Exists(iModifiedFormsList)) {
+    if (!modified) return;
+    iModifiedFormsList = ObjectList_NewNonOwningList();
+  }
   const uint32_t place = PlaceOnList(form);
   if (modified && place == 0)
     Send(iModifiedFormsList, operation_AddLast, Arguments(Object_DirectID(form).Value()));

@@ -7,7 +7,7 @@
 
 #include "Underpinnings/ObjectFramework/References.h"
 
-// The list of modified installed forms (nil: no form is ever marked).
+// The list of modified installed forms, made at the first mark.
 extern RAMReference iModifiedFormsList;
 
 bool Card_FormModified(RAMReference card);

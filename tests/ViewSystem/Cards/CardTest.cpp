@@ -407,7 +407,7 @@ TEST_F(CardTest, SubviewsAddedAndRemovedLaterLeaveTheCardDatasObjectsTheTrailing
 namespace {
 
 // A coupon's change of the installed form: marking it puts it on the list
-// of modified forms once and unmarking takes it off; promoting a prototype
+// of modified forms once (the list made then) and unmarking takes it off; promoting a prototype
 // reached through an indexical makes a copy of the installed form, emptied
 // of what was written into it and as high as the card's minimum, the
 // indexical's shared object, destroys the old prototype and clears the
@@ -418,7 +418,7 @@ class CardFormModificationTest : public CardTest {
     shared_object_tables::DefineSharedObjectTables(world.classes);
     IntrinsicList().SetEntry(kComputeFullCRCIntrinsic.Value(), {shared_object_tables::StandInCode(4), 0});
     IntrinsicList().SetEntry(kSharedStateIntrinsic.Value(), {shared_object_tables::StandInCode(5), 0});
-    iModifiedFormsList = ObjectList_NewNonOwningList();
+    iModifiedFormsList = nilObject;
     prototype = NewView(kFormClass);
     SetSize(prototype, {0x10000, 0x8000});
     NewView(kFormItemViewClass, prototype);
@@ -426,7 +426,7 @@ class CardFormModificationTest : public CardTest {
     SetSize(card, {0x10000, 0x12000});
   }
   ~CardFormModificationTest() override { iModifiedFormsList = nilObject; }
-  static uint32_t Marked() { return list_support::CountOf(iModifiedFormsList); }
+  static uint32_t Marked() { return iModifiedFormsList.IsNil() ? 0 : list_support::CountOf(iModifiedFormsList); }
 
   RAMReference prototype;
 };
@@ -437,6 +437,8 @@ TEST_F(CardFormModificationTest, TheInstalledFormIsMarkedOnceAndUnmarked) {
   EXPECT_EQ(Marked(), 0u) << "no installed form, nothing to mark";
   ASSERT_TRUE(Card_BeginUsingForm(card, true));
   EXPECT_FALSE(Card_FormModified(card));
+  Card_SetFormModified(card, false);
+  EXPECT_TRUE(iModifiedFormsList.IsNil()) << "unmarking makes no list";
   Card_SetFormModified(card, true);
   Card_SetFormModified(card, true);
   EXPECT_TRUE(Card_FormModified(card));
