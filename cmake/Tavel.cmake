@@ -963,9 +963,14 @@ function(tavel_fuzz_target name)
   endif()
   tavel_fuzz_compile(${object} ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SOURCE} ${sanitizers}
                      "${definitions}" "${includes}")
+  # The host configuration's linker (cmake/HostLinker.cmake) links these too.
+  set(linker_flag)
+  if(TAVEL_HOST_LINKER)
+    set(linker_flag -fuse-ld=${TAVEL_HOST_LINKER})
+  endif()
   add_custom_command(
     OUTPUT ${program}
-    COMMAND ${TAVEL_CLANGXX} -fsanitize=${sanitizers} -o ${program} ${objects} ${built} ${prebuilt}
+    COMMAND ${TAVEL_CLANGXX} -fsanitize=${sanitizers} ${linker_flag} -o ${program} ${objects} ${built} ${prebuilt}
     DEPENDS ${objects} ${built_targets}
     COMMENT "Linking the fuzz target ${name} with clang"
     COMMAND_EXPAND_LISTS
