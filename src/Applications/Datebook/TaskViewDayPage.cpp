@@ -66,14 +66,6 @@ Box Thickness(RAMReference image) {
   if (Exists(image)) Image_Thickness(image, &t);
   return t;
 }
-void DrawImageAt(RAMReference image, Dot at) {
-  if (Exists(image)) Image_DrawImage(image, &at);
-}
-void Fill(const Box& box, uint32_t colour) {
-  const RAMReference canvas = CurrentCanvas();
-  if (!Exists(canvas) || box.right <= box.left || box.bottom <= box.top) return;
-  Send(canvas, kFillBoxOperation, Arguments(CurrentClip().Value(), HostWord(&box), colour, kDitheredMode));
-}
 int32_t ScrollV(RAMReference self) { return ScrollOffsetOf(self).v; }
 bool HasSpecificTime(RAMReference task) { return Task_IndexedTime(task, 1) != kUnspecificTime; }
 bool HasCheckbox(RAMReference task) { return task_fields::Get(task, task_fields::Flag::kHasCheckbox); }
@@ -234,7 +226,7 @@ void TaskView_DrawDayTasks(RAMReference self) {
     if (y > box.bottom)
       more = true;
     else
-      Fill({box.left, y - kLine, box.right, y}, kDayRowSeparatorGray);
+      FillBar({box.left, y - kLine, box.right, y}, kDayRowSeparatorGray);
   }
   SetCurrentClip(saved);
   if (!more) more = TaskView_SubviewsBelow(self, box.bottom, nullptr);
@@ -257,7 +249,7 @@ void TaskView_DrawDayBackground(RAMReference self) {
   const Box content = ContentBox(self);
   const Box band{content.left, content.top, content.right, content.top + DayHeaderHeight(self)};
   const RAMReference canvas = CurrentCanvas();
-  Fill(band, kDayHeaderGray);
+  FillBar(band, kDayHeaderGray);
   if (Exists(canvas)) Canvas_FrameBox(canvas, CurrentClip(), &band, kLine, kBlackColour, kDitheredMode);
   const RAMReference headline = WeekHeadlineStyle(self);
   const RAMReference name(Send(self, operation_Name));
