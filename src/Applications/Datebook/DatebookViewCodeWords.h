@@ -30,6 +30,11 @@ inline constexpr Range kTaskProxy{44854, 44866};
 inline constexpr Range kTaskAnnotation{44866, 44871};
 inline constexpr Range kDatebookSearchResult{44871, 44878};
 inline constexpr Range kDatebookScene{44878, 44884};
+// The task view and its pages, and the enclosures of one page (a second
+// block, 46650 to 46749).
+inline constexpr Range kTaskView{46650, 46700};
+inline constexpr Range kTaskViewIntrinsics{46700, 46704};
+inline constexpr Range kPurgeableTaskViewEnclosures{46704, 46710};
 // The deferred stores run at the next idle moment.
 inline constexpr CodeWord kUpdateAttachmentsSoon = SystemCode(44898);
 inline constexpr CodeWord kUpdateTaskEditorViewables = SystemCode(44899);

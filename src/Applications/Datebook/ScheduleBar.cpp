@@ -79,17 +79,6 @@ ScheduleBarTimes TimesOnDay(RAMReference task, int32_t viewDate) {
   return {start, end};
 }
 
-void FillBar(const Box& box, uint32_t colour) {
-  if (box.right <= box.left || box.bottom <= box.top) return;
-  const RAMReference canvas = CurrentCanvas();
-  if (!Exists(canvas)) return;
-  Send(canvas, kFillBoxOperation, Arguments(CurrentClip().Value(), HostWord(&box), colour, kDitheredMode));
-}
-
-void DrawImageAt(RAMReference image, Dot at) {
-  if (Exists(image)) Send(image, kDrawImageOperation, Arguments(HostWord(&at)));
-}
-
 void Honk() { IntrinsicIfEntered(system_services::kHonkIntrinsic); }
 
 void Observe(RAMReference self, RAMReference observed, bool on) {

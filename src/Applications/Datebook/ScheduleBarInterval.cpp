@@ -27,11 +27,6 @@ namespace {
 
 using namespace datebook_view_asking;
 
-
-void DrawImageAt(RAMReference image, Dot at) {
-  if (Exists(image)) Send(image, kDrawImageOperation, Arguments(HostWord(&at)));
-}
-
 Box ImageReach(RAMReference image) {
   Box reach{};
   if (!Exists(image)) return reach;

@@ -9,6 +9,7 @@
 #include "Applications/Datebook/Datebook.h"
 #include "Applications/Datebook/DatebookIcon.h"
 #include "Applications/Datebook/DatebookScene.h"
+#include "Applications/Datebook/PurgeableTaskViewEnclosures.h"
 #include "Applications/Datebook/DatebookSearchResult.h"
 #include "Applications/Datebook/DatebookRoutines.h"
 #include "Applications/Datebook/MasterFromExceptionButton.h"
@@ -16,6 +17,7 @@
 #include "Applications/Datebook/QuickEntryField.h"
 #include "Applications/Datebook/ScheduleBar.h"
 #include "Applications/Datebook/ScheduleBarInterval.h"
+#include "Applications/Datebook/TaskView.h"
 #include "Applications/Datebook/SpecialRepeatingTask.h"
 #include "Applications/Datebook/TaskList.h"
 #include "Applications/Datebook/TaskAlarms.h"
@@ -611,4 +613,6 @@ void EnterDatebookRoutines() {
   InstallTaskProxyRoutines();
   InstallDatebookSearchResultRoutines();
   InstallDatebookSceneRoutines();
+  InstallTaskViewRoutines();
+  InstallPurgeableTaskViewEnclosuresRoutines();
 }
