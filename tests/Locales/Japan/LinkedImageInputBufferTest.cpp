@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../../Environments/Windows/SimulatorWorld.h"
+#include "../../Environments/Windows/SwappedRoutine.h"
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Environments/Windows/SimulatedDevice.h"
@@ -83,24 +84,6 @@ struct ConverterScript {
 };
 ConverterScript gScript;
 
-// A native routine of the image replaced for the test, put back after it.
-class SwappedRoutine {
- public:
-  SwappedRoutine(const char* name, NativeRoutine routine)
-      : code_(NativeCodeTable::RoutineNames().at(name)), saved_(NativeCodeTable::Routine(code_)) {
-    NativeCodeTable::RegisterSystemRoutine(code_, nullptr);
-    NativeCodeTable::RegisterSystemRoutine(code_, routine);
-  }
-  ~SwappedRoutine() {
-    NativeCodeTable::RegisterSystemRoutine(code_, nullptr);
-    NativeCodeTable::RegisterSystemRoutine(code_, saved_);
-  }
-  ArgumentWord Saved(ArgumentWord s, const ArgumentWords& a, uint32_t n) const { return saved_(s, a, n); }
-
- private:
-  CodeWord code_;
-  NativeRoutine saved_;
-};
 
 // A segment of the converted data: its candidates one after another in one
 // text, each a piece of its own.
@@ -599,6 +582,26 @@ TEST_F(LinkedImageInputBufferTest, FixingTheConversionKeepsItsTextAsReadingAndMo
   // No conversion: nothing happens.
   Send(operation_FixCandidatesAndMoveInsertionPoint);
   EXPECT_EQ(State(), Editing(5, 5, 4));
+}
+
+TEST_F(LinkedImageInputBufferTest, FixingMoreTextThanTheOwnBufferHoldsKeepsItAll) {
+  // Six segments of six characters, each shown as six capitals: 36
+  // characters of fixed text.
+  gScript.segments.clear();
+  std::u16string reading, fixed;
+  for (char16_t k = 0; k < 6; ++k) {
+    const std::u16string six(6, char16_t(u'a' + k));
+    reading += six;
+    fixed += Upper(six);
+    gScript.segments.push_back({6, {Upper(six)}});
+  }
+  TypeReading(reading);
+  ASSERT_TRUE(SendTrue(operation_ConvertTargetRange));
+  ASSERT_EQ(Narrow(Shown()), Narrow(fixed));
+  Send(operation_FixCandidatesAndMoveInsertionPoint);
+  EXPECT_EQ(Narrow(ReadingText()), Narrow(fixed));
+  EXPECT_EQ(Narrow(Shown()), Narrow(fixed));
+  EXPECT_EQ(State(), Editing(36, 36, 35));
 }
 
 struct TypeOutCase {
