@@ -22,6 +22,8 @@ constexpr CodeWord PMEControllerCode(uint32_t slot) { return SystemCode(45024 + 
 constexpr CodeWord HWRControllerCode(uint32_t slot) { return SystemCode(45032 + slot); }
 constexpr CodeWord KKCControllerCode(uint32_t slot) { return SystemCode(45037 + slot); }
 constexpr CodeWord TextWithHWRCandidatesCode(uint32_t slot) { return SystemCode(45042 + slot); }
+// The input buffer's are 46550 on.
+constexpr CodeWord InputBufferCode(uint32_t slot) { return SystemCode(46550 + slot); }
 // 45060 to 45069 are the simulated recognizer's (Testing/HWREngine); 45090 on
 // the tests'.
 

@@ -1,6 +1,7 @@
 #include "Locales/Japan/JapaneseInputRoutines.h"
 
 #include "Locales/Japan/HWRController.h"
+#include "Locales/Japan/InputBuffer.h"
 #include "Locales/Japan/KKCController.h"
 #include "Locales/Japan/PMEController.h"
 #include "Locales/Japan/SegmentArrayHolder.h"
@@ -12,4 +13,5 @@ void EnterJapaneseInputRoutines() {
   InstallHWRControllerRoutines();
   InstallKKCControllerRoutines();
   InstallTextWithHWRCandidatesRoutines();
+  InstallInputBufferRoutines();
 }

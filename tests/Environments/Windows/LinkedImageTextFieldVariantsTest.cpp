@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "SwappedRoutine.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Path.h"
 #include "BuildingBlocks/Graphics/PixelNumbers.h"
@@ -365,23 +366,6 @@ TEST_F(LinkedImageTextFieldVariantsTest, AStructuredFieldKeepsItsListUpToDate) {
   EXPECT_EQ(Text(f), u"Boston") << "an index past the list";
 }
 
-// A routine of the image swapped for a recording one while a test runs.
-class SwappedRoutine {
- public:
-  SwappedRoutine(const char* name, NativeRoutine routine)
-      : code_(NativeCodeTable::RoutineNames().at(name)), saved_(NativeCodeTable::Routine(code_)) {
-    NativeCodeTable::RegisterSystemRoutine(code_, nullptr);
-    NativeCodeTable::RegisterSystemRoutine(code_, routine);
-  }
-  ~SwappedRoutine() {
-    NativeCodeTable::RegisterSystemRoutine(code_, nullptr);
-    NativeCodeTable::RegisterSystemRoutine(code_, saved_);
-  }
-
- private:
-  CodeWord code_;
-  NativeRoutine saved_;
-};
 
 std::vector<std::string> gWindowCalls;
 
