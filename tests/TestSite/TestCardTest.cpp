@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSiteRoots.h"
 #include "TestSiteWorld.h"
 #include "BuildingBlocks/Graphics/Image.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -32,13 +33,6 @@
 namespace test_site {
 namespace {
 
-// What the tests make and the collector must not take.
-TAVEL_SYSTEM_GLOBAL RAMReference cardTestRoots[32];
-uint32_t cardRootsUsed = 0;
-RAMReference Root(RAMReference object) {
-  if (cardRootsUsed < std::size(cardTestRoots)) cardTestRoots[cardRootsUsed++] = object;
-  return object;
-}
 
 std::vector<uint32_t> ran;
 std::vector<uint32_t> played;
@@ -52,8 +46,7 @@ class TestCardTest : public TestSiteWorld {
     ran.clear();
     played.clear();
     updates = 0;
-    for (RAMReference& r : cardTestRoots) r = nilObject;
-    cardRootsUsed = 0;
+    ClearRoots();
     ASSERT_TRUE(Alive(TestMachine_Working()));
     suite = Suite({1, 2, 10005, 0});
     card = Card(suite);
@@ -61,12 +54,7 @@ class TestCardTest : public TestSiteWorld {
   }
 
   static RAMReference Suite(const std::vector<uint32_t>& tests, bool destructive = false) {
-    const RAMReference s = Root(Object_NewTransient(kMemoryTestSuiteClass, 0));
-    const RAMReference list = Root(Object_NewTransient(kIntegerListClass, 0));
-    for (const uint32_t t : tests) Send(list, operation_AddIntegerLast, Arguments(t));
-    WriteReferenceField(s, _TestSuite_testsToRun_fixedOffset_, list);
-    WriteBitField(s, TAVEL_BIT_FIELD(_TestSuite_destructive_fixedOffset_), destructive ? 1 : 0);
-    return s;
+    return MemorySuite(tests, destructive);
   }
   static RAMReference Card(RAMReference of, ClassNumber cardClass = kTestCardClass) {
     const NewViewableParameters none{0, {0, 0}};
