@@ -8,6 +8,7 @@
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
 #include "SystemNumbers.h"
+#include "TestSite/TestCard.h"
 #include "TestSite/TestSiteCodeWords.h"
 #include "TestSite/TestSuite.h"
 #include "Underpinnings/Debugging/DebugLog.h"
@@ -315,8 +316,12 @@ void TestMachine_RunAllTests(RAMReference self) {
     const uint32_t count = Send(iTestCardList, operation_Count);
     for (uint32_t i = 1; i <= count; ++i) {
       const RAMReference card(Send(iTestCardList, operation_At, Arguments(i)));
-      // Until the test cards come, the list holds the suites themselves.
-      const RAMReference suite = Held(card) && Object_Implements(card, kTestSuiteClass) ? card : nilObject;
+      // A test card stands for its suite; the list may also hold a suite
+      // itself.
+      const RAMReference suite = !Held(card)                              ? nilObject
+                                 : Object_Implements(card, kTestCardClass)  ? TestCard_TestSuite(card)
+                                 : Object_Implements(card, kTestSuiteClass) ? card
+                                                                            : nilObject;
       if (Held(suite) && !TestSuite_Destructive(suite)) RunSuiteTests(self, suite, 0);
     }
     testMachineRunningAllTests = 0;

@@ -1,5 +1,6 @@
-// The code words of the test site's routines: one block of the system's
-// index space, 44900 to 44999 (the tests' fixtures take 44980 on).
+// The code words of the test site's routines: two blocks of the system's
+// index space, 44900 to 44999 (the tests' fixtures take 44980 on) and
+// 46850 to 46949.
 #pragma once
 
 #include "Underpinnings/ObjectFramework/NativeCode.h"
@@ -12,4 +13,7 @@ inline constexpr CodeWord kSerialServerTestSuiteFirst = SystemCode(44927);  // t
 inline constexpr CodeWord kTestEventFirst = SystemCode(44930);          // to 44931
 inline constexpr CodeWord kMailStackEventFirst = SystemCode(44932);     // 44932
 inline constexpr CodeWord kHostFileStreamFirst = SystemCode(44935);     // to 44938
+inline constexpr CodeWord kMemoryWasterButtonFirst = SystemCode(46850);  // 46850
+inline constexpr CodeWord kTestCardFirst = SystemCode(46855);            // to 46858
+inline constexpr CodeWord kTestListViewFirst = SystemCode(46860);        // to 46866
 }  // namespace test_site_code_words

@@ -3,8 +3,11 @@
 #include "TestSite/HostFileStream.h"
 #include "TestSite/MailStackEvent.h"
 #include "TestSite/MemoryTestSuite.h"
+#include "TestSite/MemoryWasterButton.h"
 #include "TestSite/SerialServerTestSuite.h"
+#include "TestSite/TestCard.h"
 #include "TestSite/TestEvent.h"
+#include "TestSite/TestListView.h"
 #include "TestSite/TestMachine.h"
 #include "TestSite/TestSuite.h"
 
@@ -16,4 +19,7 @@ void EnterTestSiteRoutines() {
   InstallTestEventRoutines();
   InstallMailStackEventRoutines();
   InstallHostFileStreamRoutines();
+  InstallMemoryWasterButtonRoutines();
+  InstallTestCardRoutines();
+  InstallTestListViewRoutines();
 }

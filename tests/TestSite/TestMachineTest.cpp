@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSiteRoots.h"
 #include "TestSiteWorld.h"
 #include "Environments/Windows/SimulatorKeys.h"
 #include "Environments/Windows/SimulatorMenus.h"
@@ -31,14 +32,6 @@
 namespace test_site {
 namespace {
 
-// What the tests make and the collector must not take: a system global is
-// one of its roots, the host's frames are not.
-TAVEL_SYSTEM_GLOBAL RAMReference testRoots[64];
-uint32_t rootsUsed = 0;
-RAMReference Root(RAMReference object) {
-  if (rootsUsed < std::size(testRoots)) testRoots[rootsUsed++] = object;
-  return object;
-}
 
 struct Announced {
   uint32_t announcement;
@@ -74,8 +67,7 @@ class TestMachineTest : public TestSiteWorld {
     played.clear();
     ran.clear();
     innerSuite = nilObject;
-    for (RAMReference& r : testRoots) r = nilObject;
-    rootsUsed = 0;
+    ClearRoots();
     ASSERT_TRUE(Alive(TestMachine_Working()));
     ASSERT_EQ(TestMachine_Working(), iTestMachine) << "the runs use the copy";
   }
@@ -86,13 +78,7 @@ class TestMachineTest : public TestSiteWorld {
 
   // A memory suite with its own test numbers, kept in the test's roots
   // (the host's frames are none).
-  static RAMReference Suite(const std::vector<uint32_t>& tests) {
-    const RAMReference suite = Root(Object_NewTransient(kMemoryTestSuiteClass, 0));
-    const RAMReference list = Root(Object_NewTransient(kIntegerListClass, 0));
-    for (const uint32_t t : tests) Send(list, operation_AddIntegerLast, Arguments(t));
-    WriteReferenceField(suite, _TestSuite_testsToRun_fixedOffset_, list);
-    return suite;
-  }
+  static RAMReference Suite(const std::vector<uint32_t>& tests) { return MemorySuite(tests); }
   static RAMReference Done() { return ReadReferenceField(iTestMachine, _TestMachine_doneAnnouncement_fixedOffset_); }
   static RAMReference Shown() { return ReadReferenceField(iTestMachine, _TestMachine_testAnnouncement_fixedOffset_); }
   static size_t Times(const std::u16string& text) {
