@@ -12,6 +12,7 @@
 #include "Applications/Phone/PhoneCodeWords.h"
 #include "Applications/Phone/PhoneField.h"
 #include "Applications/Phone/PhoneFields.h"
+#include "Applications/Phone/PhonePanelKeypad.h"
 #include "BuildingBlocks/Contacts/AddressInfo.h"
 #include "BuildingBlocks/Contacts/Dialing.h"
 #include "BuildingBlocks/Text/HasText.h"
@@ -529,9 +530,11 @@ void InstallPhonePanelRoutines() {
   InstallIntrinsic(kPhonePanelIntrinsicsFirst, kGetPhoneState, "PhonePanel_GetPhoneState");
   InstallIntrinsic(kPhonePanelIntrinsicsFirst + 1, kHandlePassword, "PhonePanel_HandlePassword");
   InstallIntrinsic(kPhonePanelIntrinsicsFirst + 2, kTargetLock, "PhonePanel_TargetLock");
+  InstallPhonePanelKeypadRoutines();
 }
 void EnterPhonePanelIntrinsics(IntrinsicTable table) {
   EnterIntrinsic(table, intrinsic_GetPhoneState, kPhonePanelIntrinsicsFirst);
   EnterIntrinsic(table, intrinsic_HandlePassword, kPhonePanelIntrinsicsFirst + 1);
   EnterIntrinsic(table, intrinsic_TargetLock, kPhonePanelIntrinsicsFirst + 2);
+  EnterPhonePanelKeypadIntrinsics(table);
 }
