@@ -33,7 +33,12 @@
 #include "Hardware/Telephony/PhoneServer.h"
 #include "Input/InputQueue.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "ViewSystem/ListViews/ListView.h"
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iNumberFont;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iPhoneKeyButtonImage;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iPhoneSpecialKeyName;
 
 using namespace phone_panel;
 
@@ -128,7 +133,7 @@ RAMReference DialingFromCountry() {
 
 // Key glyph images come from iNumberFont by key number.
 RAMReference KeyGlyph(uint32_t key) {
-  const RAMReference font = IndexicalByName("iNumberFont");
+  const RAMReference font = iNumberFont;
   if (!Live(font)) return nilObject;
   return RefOf(Send(font, operation_At, Arguments(key)));
 }
@@ -139,7 +144,7 @@ RAMReference KeyLetters(RAMReference self, uint32_t key) {
   const bool password = IsSet(self, kPasswordMode);
   if (key == 10 || key == 12) {
     if (!password && !IsSet(self, kKeyDescription)) return nilObject;
-    const RAMReference names = IndexicalByName("iPhoneSpecialKeyName");
+    const RAMReference names = iPhoneSpecialKeyName;
     if (!Live(names)) return nilObject;
     return CopyLineOfText(names, key == 10 ? 1 : password ? 2 : 3);
   }

@@ -23,6 +23,12 @@ inline constexpr uint32_t kTelephoneAddressType = 1;
 inline constexpr uint32_t kGroupCategory = 5;
 }  // namespace phone_panel
 
+// The key glyphs by key number, the image of a key (its next form the key
+// pressed), and the lines naming the "*" and "#" keys.
+extern RAMReference iNumberFont;
+extern RAMReference iPhoneKeyButtonImage;
+extern RAMReference iPhoneSpecialKeyName;
+
 // The box of the key at the row and column (from 0) of the keypad.
 Box PhonePanel_MakeButtonBox(RAMReference self, uint32_t row, uint32_t column, const Box& content);
 // The key (1 to 12) under the point, the nearer one between keys; 0
