@@ -34,6 +34,7 @@
 #include "Input/InputQueue.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "ViewSystem/Corridors/Lock.h"
 #include "ViewSystem/ListViews/ListView.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iNumberFont;
@@ -51,6 +52,8 @@ constexpr int32_t kRowAbove = 0x1800, kRowBelow = 0x2400, kNameBaseline = 0x1E00
 // Key letters sit this far above the lowered glyph centre; in password
 // mode the "*" and "#" labels sit this far below the centre.
 constexpr int32_t kLettersAbove = 0xC00, kPasswordLabelBelow = 0x400;
+// A touch that is a tap (WaitTouchKind's answer).
+constexpr uint32_t kTapKind = 2;
 // The longest a held key is followed (samples of the touch).
 constexpr uint32_t kLongestTouchSamples = 1u << 20;
 
@@ -488,7 +491,13 @@ void PhonePanel_TouchPhoneList(RAMReference self, RAMReference touch, RAMReferen
     return;
   }
   const RAMReference entry = TelephoneEntry(entity, row);
-  DialRow(self, entity, entry, row, content);
+  if (uint32_t(Send(self, operation_WaitTouchKind, Arguments(touch.Value()))) == kTapKind)
+    DialRow(self, entity, entry, row, content);
+  else
+    // A row is not taken out as a phone label stamp here: without the
+    // option key, outside the name cards' edit mode, a drag beeps and the
+    // contact keeps its number.
+    PhoneHonk();
   WriteWordField(self, kHighlightState, 0);
   Send(self, operation_DirtyContent);
   GiveBack(entry);
@@ -545,6 +554,44 @@ void PhonePanel_SetTarget(RAMReference self, RAMReference entity) {
   PhonePanel_ScrollToTop(self);
 }
 
+void PhonePanel_SetDisabled(RAMReference self, bool disabled) {
+  if (Yes(Send(self, operation_Disabled)) == disabled) return;
+  InheritedObjectMethod(kPhonePanelClass, self.Value(), operation_SetDisabled, Arguments(uint32_t(disabled)));
+  Send(self, operation_SetVisible, Arguments(uint32_t(!disabled)));
+  Send(DisplayField(self), operation_SetVisible, Arguments(uint32_t(!disabled)));
+}
+
+void PhonePanel_Stabilize(RAMReference self) {
+  InheritedObjectMethod(kPhonePanelClass, self.Value(), operation_Stabilize, kNoArguments);
+  const RAMReference entity = PhonePanel_Target(self);
+  if (!Live(entity)) return;
+  const uint32_t count = PhonePanel_PhoneCount(entity);
+  const uint32_t perPage = PhonePanel_NumberOfPhonesPerPage(self, ContentBoxOf(self));
+  if (count <= perPage)
+    PhonePanel_ScrollToTop(self);
+  else if (ReadWordField(self, kIndex) == count)
+    WriteWordField(self, kIndex, count - perPage + 1);
+}
+
+void PhonePanel_AboutToHide(RAMReference self) {
+  if (PhonePanel_Flag(self, kPasswordMode)) {
+    const RAMReference lock = PhonePanel_TargetLock(self);
+    if (Live(lock)) {
+      // A lock still taking a new password, or its confirmation, does not
+      // outlive the panel that typed into it.
+      const auto mode = LockMode(int32_t(uint32_t(Send(lock, operation_Mode))));
+      if (mode == LockMode::kNewPassword || mode == LockMode::kConfirm) {
+        const RAMReference holder = RefOf(Send(RefOf(Send(self, operation_Superview)), operation_Target));
+        Send(holder, operation_SetLock, Arguments(0u));
+        Send(self, operation_DirtyContent);
+        Object_Destroy(lock);
+      }
+    }
+    Send(DisplayField(self), operation_DeleteText);
+  }
+  InheritedObjectMethod(kPhonePanelClass, self.Value(), operation_AboutToHide, kNoArguments);
+}
+
 void PhonePanel_ClearDialedNumber(RAMReference self) {
   const RAMReference field = DisplayField(self);
   const bool outgoing = Yes(Send(FirstPhoneServer(), operation_Active)) && Live(iCurrentPhoneCall) &&
@@ -582,12 +629,20 @@ ArgumentWord Plain(ArgumentWord s, A, uint32_t) {
 }
 
 constexpr ContactMethod kMethods[] = {
+    {operation_SetDisabled.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       PhonePanel_SetDisabled(Ref(s), uint8_t(a.words[0]) != 0);
+       return 0;
+     },
+     "PhonePanel_SetDisabled"},
+    {operation_Stabilize.Value(), &Plain<PhonePanel_Stabilize>, "PhonePanel_Stabilize"},
     {operation_PageUp.Value(), &Plain<PhonePanel_PageUp>, "PhonePanel_PageUp"},
     {operation_PageDown.Value(), &Plain<PhonePanel_PageDown>, "PhonePanel_PageDown"},
     {operation_ScrollToTop.Value(), &Plain<PhonePanel_ScrollToTop>, "PhonePanel_ScrollToTop"},
     {operation_ScrollToBottom.Value(), &Plain<PhonePanel_ScrollToBottom>, "PhonePanel_ScrollToBottom"},
     {operation_ArrowState.Value(), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return PhonePanel_ArrowState(Ref(s)); },
      "PhonePanel_ArrowState"},
+    {operation_AboutToHide.Value(), &Plain<PhonePanel_AboutToHide>, "PhonePanel_AboutToHide"},
     {operation_ClearDialedNumber.Value(), &Plain<PhonePanel_ClearDialedNumber>, "PhonePanel_ClearDialedNumber"},
     {operation_Draw.Value(), &Plain<PhonePanel_Draw>, "PhonePanel_Draw"},
     {operation_Touch.Value(),

@@ -64,6 +64,14 @@ void PhonePanel_ScrollToTop(RAMReference self);
 void PhonePanel_ScrollToBottom(RAMReference self);
 uint32_t PhonePanel_ArrowState(RAMReference self);
 void PhonePanel_SetTarget(RAMReference self, RAMReference entity);
+// A change of state hides a disabled panel and its field, shows an enabled one.
+void PhonePanel_SetDisabled(RAMReference self, bool disabled);
+// A page that holds every phone starts at the first; one that starts at
+// the last phone shows a full page up to it.
+void PhonePanel_Stabilize(RAMReference self);
+// In password mode a lock left unfinished (modes 1 and 4) is taken off its
+// holder and destroyed, and the typed password is emptied.
+void PhonePanel_AboutToHide(RAMReference self);
 // During an outgoing call the user confirms first (clearing the number
 // ends the call); otherwise the option key takes the last character, else
 // the number is thrown away.

@@ -13,6 +13,7 @@
 #include "Applications/Phone/PhonePanelKeypad.h"
 #include "BuildingBlocks/Contacts/FullContact.h"
 #include "Hardware/Telephony/PhoneServer.h"
+#include "ViewSystem/ViewFramework/HasLock.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -48,6 +49,8 @@ std::u16string gFieldText;
 Box gContent{};
 uint32_t gPhones = 0, gRedraws = 0;
 bool gActive = false, gDisabled = false, gOptionKey = false;
+uint32_t gTouchKind = 2, gLockMode = 0;
+RAMReference gSuperview, gHolder, gLock;
 RAMReference gTouchSound, gTrashSound, gConfirmationWindow, gNotAppropriate;
 const ImageIndexical kTestIndexicals[] = {
     {"iTouchSound", &gTouchSound}, {"iTrashSound", &gTrashSound}, {"iConfirmationWindow", &gConfirmationWindow}};
@@ -80,6 +83,34 @@ const Answer kAnswers[] = {
      }},
     {operation_Done, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; }},
     {operation_Disabled, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gDisabled; }},
+    {operation_SetDisabled,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       gDisabled = uint8_t(a.words[0]) != 0;
+       gCalls.push_back("SetDisabled(" + std::to_string(gDisabled) + ") " + NameOf(s));
+       return 0;
+     }},
+    {operation_SetVisible,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       gCalls.push_back("SetVisible(" + std::to_string(a.words[0] & 0xFF) + ") " + NameOf(s));
+       return 0;
+     }},
+    {operation_Stabilize, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {operation_AboutToHide,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       gCalls.push_back("AboutToHide " + NameOf(s));
+       return 0;
+     }},
+    {operation_WaitTouchKind, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gTouchKind; }},
+    {operation_AddressInfoByTypeNear, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {operation_Superview, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gSuperview.Value(); }},
+    {operation_Target, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gHolder.Value(); }},
+    {operation_Lock, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gLock.Value(); }},
+    {operation_Mode, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gLockMode; }},
+    {operation_SetLock,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       gCalls.push_back("SetLock " + NameOf(s) + " " + NameOf(a.words[0]));
+       return 0;
+     }},
     {operation_Active, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gActive; }},
     {operation_CountByType, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gPhones; }},
     {operation_StartOptionKey, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gOptionKey; }},
@@ -190,6 +221,9 @@ class PhonePanelKeypadTest : public PhoneWorld, public ::testing::Test {
     gContent = kContent;
     gPhones = gRedraws = 0;
     gActive = gDisabled = gOptionKey = false;
+    gTouchKind = 2;
+    gLockMode = 0;
+    gSuperview = gHolder = gLock = nilObject;
     static const bool registered = RegisterImageIndexicals(kTestIndexicals);
     (void)registered;
     InstallPhonePanelRoutines();
@@ -210,6 +244,8 @@ class PhonePanelKeypadTest : public PhoneWorld, public ::testing::Test {
     world.classes.DefineClass(kPhoneFieldClass, {.precedence = {kFieldBaseClass.Value(), kStandInClass.Value(), 1},
                                                  .operations = EntriesOf({PhoneFieldOperations(), PhoneFieldMoreOperations()})});
     world.SetFixedWords(kPhoneFieldClass, kPhoneFieldFixedWords);
+    world.classes.DefineClass(kHasLockClass, {.precedence = {kStandInClass.Value(), 1}, .operations = {}});
+    world.SetFixedWords(kHasLockClass, 0);
     world.classes.DefineClass(kFullContactClass, {.precedence = {kStandInClass.Value(), 1}, .operations = {}});
     world.SetFixedWords(kFullContactClass, 0);
     world.classes.DefineClass(kPhoneCallCardClass, {.precedence = {kStandInClass.Value(), 1},
@@ -257,6 +293,7 @@ class PhonePanelKeypadTest : public PhoneWorld, public ::testing::Test {
   ~PhonePanelKeypadTest() {
     iPhoneStatus = iCurrentPhoneCall = nilObject;
     gTouchSound = gTrashSound = gConfirmationWindow = gNotAppropriate = nilObject;
+    gSuperview = gHolder = gLock = nilObject;
   }
 
   static RAMReference Named(const std::string& name) {
@@ -541,6 +578,80 @@ TEST_F(PhonePanelKeypadTest, TheFieldTearsOffWithTheOptionKeyAndDropsADialingPre
   } numbers[] = {{u"9, 4155550123", u"4155550123"}, {u"4155550123", u"4155550123"}, {u"9,,12", u",12"},
                  {u"  415", u"415"},                {u"9, \t ", u""},              {u"", u""}};
   for (const auto& n : numbers) EXPECT_EQ(PhoneField_NumberWithoutPrefix(n.typed), n.kept) << Narrow(n.typed);
+}
+
+// Settling the page after a change: a page that holds every number starts
+// at the first; one starting at the last number shows a full page up to it.
+TEST_F(PhonePanelKeypadTest, StabilizingKeepsAFullPageInView) {
+  // Eight rows of ten fit, seven of eight, six of seven, all of four.
+  gContent = Box{.left = 0, .top = 0, .right = 0x9000, .bottom = 0x6000};
+  WriteReferenceField(panel, kTarget, Object_New(kFullContactClass, 0));
+  const struct {
+    uint32_t phones, index, after;
+  } cases[] = {{10, 10, 3}, {10, 5, 5}, {10, 1, 1}, {8, 8, 2}, {7, 7, 2}, {4, 4, 1}, {2, 2, 1}, {0, 3, 0}};
+  for (const auto& c : cases) {
+    gPhones = c.phones;
+    WriteWordField(panel, kIndex, c.index);
+    ObjectMethod(panel.Value(), operation_Stabilize);
+    EXPECT_EQ(ReadWordField(panel, kIndex), c.after) << c.phones << " " << c.index;
+  }
+  // Without a target the index stays as it is.
+  WriteReferenceField(panel, kTarget, nilObject);
+  WriteWordField(panel, kIndex, 4);
+  ObjectMethod(panel.Value(), operation_Stabilize);
+  EXPECT_EQ(ReadWordField(panel, kIndex), 4u);
+}
+
+// Disabling hides the panel and its field, enabling shows them, and only
+// a change of state does either.
+TEST_F(PhonePanelKeypadTest, DisablingHidesThePanelAndItsFieldOnAChangeOnly) {
+  ObjectMethod(panel.Value(), operation_SetDisabled, Arguments(1u));
+  ObjectMethod(panel.Value(), operation_SetDisabled, Arguments(1u));
+  ObjectMethod(panel.Value(), operation_SetDisabled, Arguments(0u));
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"SetDisabled(1) panel", "SetVisible(0) panel", "SetVisible(0) field",
+                                              "SetDisabled(0) panel", "SetVisible(1) panel", "SetVisible(1) field"}));
+}
+
+// Hiding a password panel destroys a lock still taking a new password or
+// its confirmation, after taking it off its holder, and empties the typed
+// password; other locks, and panels not in password mode, keep theirs.
+TEST_F(PhonePanelKeypadTest, HidingAPasswordPanelDropsAnUnfinishedLock) {
+  gSuperview = Named("card");
+  gHolder = Object_New(kHasLockClass, 0);
+  gNames[gHolder.Value()] = "holder";
+  const struct {
+    bool password;
+    uint32_t mode;
+    bool destroyed;
+  } cases[] = {{true, 1, true}, {true, 4, true}, {true, 0, false}, {true, 2, false}, {true, 3, false}, {false, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.password) + " " + std::to_string(c.mode));
+    gCalls.clear();
+    gLock = Named("lock");
+    gLockMode = c.mode;
+    gFieldText = u"****";
+    PhonePanel_SetFlag(panel, kPasswordMode, c.password);
+    ObjectMethod(panel.Value(), operation_AboutToHide);
+    EXPECT_EQ(Object_HasObject(gLock.Value()), !c.destroyed);
+    EXPECT_EQ(CallsNamed("SetLock"), c.destroyed ? std::vector<std::string>{"SetLock holder #0"} : std::vector<std::string>{});
+    EXPECT_EQ(gFieldText, c.password ? u"" : u"****");
+    EXPECT_EQ(gCalls.back(), "AboutToHide panel");
+  }
+}
+
+// A row dialed by a tap; a drag, outside the name cards' edit mode and
+// without the option key, beeps and dials nothing.
+TEST_F(PhonePanelKeypadTest, ADraggedPhoneRowBeepsAndIsNotDialed) {
+  WriteReferenceField(panel, kTarget, Object_New(kFullContactClass, 0));
+  gPhones = 2;
+  gTouchKind = 3;
+  Touch(TouchAt(Dot{0x1E00, 0x1A00}));
+  EXPECT_EQ(phone_world::gHonks, 1u);
+  EXPECT_EQ(ReadWordField(panel, kHighlightState), 0u);
+  // A tap outside every row beeps too.
+  gTouchKind = 2;
+  Touch(TouchAt(Dot{0x1E00, 0x100}));
+  EXPECT_EQ(phone_world::gHonks, 2u);
 }
 
 }  // namespace
