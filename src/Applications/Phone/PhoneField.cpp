@@ -9,6 +9,7 @@
 #include "Applications/Phone/DialingCountry.h"
 #include "Applications/Phone/DialingLocation.h"
 #include "Applications/Phone/PhonePanel.h"
+#include "Applications/Phone/PhonePanelKeypad.h"
 #include "BuildingBlocks/Contacts/AddressInfo.h"
 #include "BuildingBlocks/Contacts/Dialing.h"
 #include "BuildingBlocks/Text/IndexicalByName.h"
@@ -97,12 +98,16 @@ std::u16string PhoneField_NumberWithoutPrefix(const std::u16string& text) {
 }
 
 void PhoneField_CreateNewContactFromPhoneNumber(RAMReference self) {
+  NewContactFromPhoneNumber(TextCharacters(self));
+}
+
+void NewContactFromPhoneNumber(const std::u16string& text) {
   const RAMReference scene = IndexicalByName("iNameCardsScene");
   const RAMReference contact = RefOf(Send(scene, operation_CreateNewContact));
   if (!Live(contact)) return;
   RAMReference country = Live(iCurrentDialingLocation) ? DialingLocation_DialingCountry(iCurrentDialingLocation) : nilObject;
   if (!Live(country)) country = iDefaultDialingCountry;
-  const std::u16string typed = PhoneField_NumberWithoutPrefix(TextCharacters(self));
+  const std::u16string typed = PhoneField_NumberWithoutPrefix(text);
   const RAMReference written = NewTextOfCharacters(typed);
   const RAMReference global = Live(country) ? Dialing_GlobalPhoneNumberFromDomesticNumber(country, written) : nilObject;
   const bool valid = Live(global) && Dialing_IsValidPhoneNumber(global, nullptr, nullptr);
@@ -116,7 +121,7 @@ void PhoneField_CreateNewContactFromPhoneNumber(RAMReference self) {
       Send(entry, operation_SetCountryCode, Arguments(codeText.Value()));
       Object_Destroy(codeText);
     }
-    Send(entry, operation_SetDescription, Arguments(IndexicalByName("iDefaultPhoneDescriptionText").Value()));
+    Send(entry, operation_SetDescription, Arguments(iDefaultPhoneDescriptionText.Value()));
     Send(entry, operation_SetTelephone, Arguments((valid ? domestic : written).Value()));
     Send(contact, operation_ChangedAddress, Arguments(entry.Value()));
   }

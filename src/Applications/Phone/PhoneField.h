@@ -43,6 +43,8 @@ RAMReference PhoneField_Press(RAMReference self, RAMReference touch);
 // first comma and leading blanks go, a valid number is kept as its domestic
 // part, an invalid one as written with its entry's editor opened.
 void PhoneField_CreateNewContactFromPhoneNumber(RAMReference self);
+// The same for a number as written.
+void NewContactFromPhoneNumber(const std::u16string& text);
 // The number as a new name card keeps: after the first comma (the dialing
 // prefix), without leading blanks.
 std::u16string PhoneField_NumberWithoutPrefix(const std::u16string& text);

@@ -40,6 +40,8 @@
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iNumberFont;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPhoneKeyButtonImage;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPhoneSpecialKeyName;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iDefaultPhoneDescriptionText;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iClearPhoneNumberWarning;
 
 using namespace phone_panel;
 
@@ -600,7 +602,7 @@ void PhonePanel_ClearDialedNumber(RAMReference self) {
     const RAMReference confirm = IndexicalByName("iConfirmationWindow");
     if (Live(confirm))
       Send(confirm, operation_PerformWithConfirmation,
-           Arguments(IndexicalByName("iClearPhoneNumberWarning").Value(), field.Value(),
+           Arguments(iClearPhoneNumberWarning.Value(), field.Value(),
                      operation_ClearDialedNumber.Value(), IndexicalByName("iTrashSound").Value(),
                      IndexicalByName("iPhoneHangUpImage").Value(), 1u));
     return;

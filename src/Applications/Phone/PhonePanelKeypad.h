@@ -28,6 +28,10 @@ inline constexpr uint32_t kGroupCategory = 5;
 extern RAMReference iNumberFont;
 extern RAMReference iPhoneKeyButtonImage;
 extern RAMReference iPhoneSpecialKeyName;
+// The description of an entry the phone field makes, and the warning
+// before clearing the number of a call in progress.
+extern RAMReference iDefaultPhoneDescriptionText;
+extern RAMReference iClearPhoneNumberWarning;
 
 // The box of the key at the row and column (from 0) of the keypad.
 Box PhonePanel_MakeButtonBox(RAMReference self, uint32_t row, uint32_t column, const Box& content);

@@ -49,6 +49,8 @@ const ImageIndexical kIndexicals[] = {
     {"iNumberFont", &iNumberFont},
     {"iPhoneKeyButtonImage", &iPhoneKeyButtonImage},
     {"iPhoneSpecialKeyName", &iPhoneSpecialKeyName},
+    {"iDefaultPhoneDescriptionText", &iDefaultPhoneDescriptionText},
+    {"iClearPhoneNumberWarning", &iClearPhoneNumberWarning},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Applications/Phone/PhoneField.h"
 #include "Applications/Phone/PhonePanel.h"
 #include "Applications/Phone/PhonePanelKeypad.h"
+#include "BuildingBlocks/Text/IndexicalByName.h"
 #include "BuildingBlocks/Contacts/FullContact.h"
 #include "Hardware/Telephony/PhoneServer.h"
 #include "ViewSystem/ViewFramework/HasLock.h"
@@ -50,10 +51,13 @@ Box gContent{};
 uint32_t gPhones = 0, gRedraws = 0;
 bool gActive = false, gDisabled = false, gOptionKey = false;
 uint32_t gTouchKind = 2, gLockMode = 0;
-RAMReference gSuperview, gHolder, gLock;
+RAMReference gSuperview, gHolder, gLock, gContact, gEntry, gSteps, gScene, gCard;
 RAMReference gTouchSound, gTrashSound, gConfirmationWindow, gNotAppropriate;
-const ImageIndexical kTestIndexicals[] = {
-    {"iTouchSound", &gTouchSound}, {"iTrashSound", &gTrashSound}, {"iConfirmationWindow", &gConfirmationWindow}};
+const ImageIndexical kTestIndexicals[] = {{"iTouchSound", &gTouchSound},
+                                         {"iTrashSound", &gTrashSound},
+                                         {"iConfirmationWindow", &gConfirmationWindow},
+                                         {"iNameCardsScene", &gScene},
+                                         {"iCurrentCard", &gCard}};
 
 std::string NameOf(ArgumentWord word) {
   const auto found = gNames.find(uint32_t(word));
@@ -102,6 +106,53 @@ const Answer kAnswers[] = {
      }},
     {operation_WaitTouchKind, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gTouchKind; }},
     {operation_AddressInfoByTypeNear, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    // The name cards: a new contact, its new entry and the entry's editor.
+    {operation_CreateNewContact, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gContact.Value(); }},
+    {operation_AddNewAddress,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       gCalls.push_back("AddNewAddress(" + std::to_string(a.words[0]) + ") " + NameOf(s));
+       return 3;
+     }},
+    {operation_AddressInfoNear,
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord { return a.words[1] == 3 ? gEntry.Value() : 0; }},
+    {operation_SetCountryCode,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       gCalls.push_back("SetCountryCode " + NameOf(s) + " " + Narrow(TextCharacters(RAMReference(uint32_t(a.words[0])))));
+       return 0;
+     }},
+    {operation_SetDescription,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       gCalls.push_back("SetDescription " + NameOf(s) + " " + Narrow(TextCharacters(RAMReference(uint32_t(a.words[0])))));
+       return 0;
+     }},
+    {operation_SetTelephone,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       gCalls.push_back("SetTelephone " + NameOf(s) + " " + Narrow(TextCharacters(RAMReference(uint32_t(a.words[0])))));
+       return 0;
+     }},
+    {operation_ChangedAddress,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       gCalls.push_back("ChangedAddress " + NameOf(s) + " " + NameOf(a.words[0]));
+       return 1;
+     }},
+    {operation_GoTo,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       gCalls.push_back("GoTo " + NameOf(s));
+       return 0;
+     }},
+    {operation_EditName,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       gCalls.push_back("EditName " + NameOf(s));
+       return 0;
+     }},
+    {operation_EditSteps, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gSteps.Value(); }},
+    {operation_EditAttributeThenDestroyTarget,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const Dot at = *HostPointer<const Dot*>(a.words[2]);
+       gCalls.push_back("EditAttributeThenDestroyTarget " + NameOf(s) + " " + NameOf(a.words[0]) + " " +
+                        NameOf(a.words[1]) + " " + std::to_string(at.h) + "," + std::to_string(at.v));
+       return 0;
+     }},
     {operation_Superview, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gSuperview.Value(); }},
     {operation_Target, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gHolder.Value(); }},
     {operation_Lock, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gLock.Value(); }},
@@ -293,7 +344,7 @@ class PhonePanelKeypadTest : public PhoneWorld, public ::testing::Test {
   ~PhonePanelKeypadTest() {
     iPhoneStatus = iCurrentPhoneCall = nilObject;
     gTouchSound = gTrashSound = gConfirmationWindow = gNotAppropriate = nilObject;
-    gSuperview = gHolder = gLock = nilObject;
+    gSuperview = gHolder = gLock = gContact = gEntry = gSteps = gScene = gCard = nilObject;
   }
 
   static RAMReference Named(const std::string& name) {
@@ -652,6 +703,49 @@ TEST_F(PhonePanelKeypadTest, ADraggedPhoneRowBeepsAndIsNotDialed) {
   gTouchKind = 2;
   Touch(TouchAt(Dot{0x1E00, 0x100}));
   EXPECT_EQ(phone_world::gHonks, 2u);
+}
+
+// A name card made from the field's number: a dialing prefix before the
+// comma goes, a valid number is kept as its domestic part and the new
+// card's name is edited; an invalid one is kept as written and its
+// entry's editor opens on the card, 0x5000 right of and 0x2000 below the
+// card's content box's top left.
+TEST_F(PhonePanelKeypadTest, ANumberBecomesANewNameCardOrOpensItsEntrysEditor) {
+  gScene = Named("scene");
+  gContact = Named("contact");
+  gSteps = Named("steps");
+  gCard = Named("card");
+  SetIndexicalByName("iNameCardsScene", gScene);
+  SetIndexicalByName("iCurrentCard", gCard);
+  const RAMReference savedDescription = iDefaultPhoneDescriptionText;
+  iDefaultPhoneDescriptionText = Kept(u"Phone");
+  gContent = Box{.left = 0x1000, .top = 0x800, .right = 0x9000, .bottom = 0xA000};
+  const struct {
+    std::u16string typed;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {u"9, 4155550123",
+       {"AddNewAddress(1) contact", "SetCountryCode entry +1", "SetDescription entry Phone", "SetTelephone entry 4155550123",
+        "ChangedAddress contact entry", "GoTo scene", "EditName scene"}},
+      {u"415",
+       {"AddNewAddress(1) contact", "SetCountryCode entry +1", "SetDescription entry Phone", "SetTelephone entry 415",
+        "ChangedAddress contact entry", "GoTo scene",
+        "EditAttributeThenDestroyTarget steps entry card " + std::to_string(0x6000) + "," + std::to_string(0x2800)}},
+  };
+  std::vector<RAMReference> entries;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.typed));
+    gCalls.clear();
+    gEntry = Named("entry");
+    entries.push_back(gEntry);
+    NewContactFromPhoneNumber(c.typed);
+    EXPECT_EQ(gCalls, c.calls);
+  }
+  // A valid number's entry reference goes once it is filed; an invalid
+  // one's is left to its editor.
+  EXPECT_FALSE(Object_HasObject(entries[0].Value()));
+  EXPECT_TRUE(Object_HasObject(entries[1].Value()));
+  iDefaultPhoneDescriptionText = savedDescription;
 }
 
 }  // namespace
