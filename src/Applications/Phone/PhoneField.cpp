@@ -105,8 +105,7 @@ void NewContactFromPhoneNumber(const std::u16string& text) {
   const RAMReference scene = IndexicalByName("iNameCardsScene");
   const RAMReference contact = RefOf(Send(scene, operation_CreateNewContact));
   if (!Live(contact)) return;
-  RAMReference country = Live(iCurrentDialingLocation) ? DialingLocation_DialingCountry(iCurrentDialingLocation) : nilObject;
-  if (!Live(country)) country = iDefaultDialingCountry;
+  const RAMReference country = PhonePanel_DialingCountry();
   const std::u16string typed = PhoneField_NumberWithoutPrefix(text);
   const RAMReference written = NewTextOfCharacters(typed);
   const RAMReference global = Live(country) ? Dialing_GlobalPhoneNumberFromDomesticNumber(country, written) : nilObject;

@@ -86,14 +86,6 @@ void HideIfShown(RAMReference window) {
 
 RAMReference DisplayField(RAMReference self) { return ReadReferenceField(self, kField); }
 
-// The country dialed from: the current location's, else the default.
-RAMReference DialingFromCountry() {
-  if (Live(iCurrentDialingLocation)) {
-    const RAMReference country = DialingLocation_DialingCountry(iCurrentDialingLocation);
-    if (Live(country)) return country;
-  }
-  return iDefaultDialingCountry;
-}
 
 // Whether the list holds the object (asked through the list's own Count
 // and At, so a sorted list answers as an object list does).
@@ -235,6 +227,14 @@ void DialSoon(RAMReference self, RAMReference server, RAMReference toDial) {
 
 }  // namespace
 
+RAMReference PhonePanel_DialingCountry() {
+  if (Live(iCurrentDialingLocation)) {
+    const RAMReference country = DialingLocation_DialingCountry(iCurrentDialingLocation);
+    if (Live(country)) return country;
+  }
+  return iDefaultDialingCountry;
+}
+
 RAMReference FirstPhoneServer() {
   if (!Live(iPhoneServerList)) return nilObject;
   if (!Object_Implements(iPhoneServerList, kObjectListClass)) return iPhoneServerList;
@@ -261,7 +261,7 @@ bool PhonePanel_StartPhoneCall(RAMReference self, RAMReference callee, RAMRefere
   }
   bool started = false;
   const RAMReference failure = Try([&] {
-    const RAMReference country = DialingFromCountry();
+    const RAMReference country = PhonePanel_DialingCountry();
     RAMReference window = iPhoneStatusWindow;
     RAMReference toDial = number;
     const bool newCard = !Live(iCurrentPhoneCall);

@@ -110,6 +110,9 @@ RAMReference PhonePanel_Target(RAMReference self);
 uint32_t PhonePanel_TypeKeys(RAMReference self, const uint16_t* keys, uint32_t count);
 RAMReference PhonePanel_TargetLock(RAMReference panel);
 
+// The country dialed from: the current location's, else the default.
+RAMReference PhonePanel_DialingCountry();
+
 // The first phone server (the first element of iPhoneServerList; nil
 // without one).
 RAMReference FirstPhoneServer();

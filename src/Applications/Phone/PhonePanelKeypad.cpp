@@ -54,6 +54,10 @@ constexpr int32_t kRowAbove = 0x1800, kRowBelow = 0x2400, kNameBaseline = 0x1E00
 // Key letters sit this far above the lowered glyph centre; in password
 // mode the "*" and "#" labels sit this far below the centre.
 constexpr int32_t kLettersAbove = 0xC00, kPasswordLabelBelow = 0x400;
+// A blinked row: its box less this at the bottom, three times, 125
+// milliseconds each.
+constexpr int32_t kBlinkTrim = 0xC00;
+constexpr uint32_t kBlinks = 3, kBlinkMilliseconds = 125;
 // A touch that is a tap (WaitTouchKind's answer).
 constexpr uint32_t kTapKind = 2;
 // The longest a held key is followed (samples of the touch).
@@ -128,14 +132,6 @@ void GiveBack(RAMReference object) {
   if (Live(object)) Object_Destroy(object);
 }
 
-RAMReference DialingFromCountry() {
-  if (Live(iCurrentDialingLocation)) {
-    const RAMReference country = DialingLocation_DialingCountry(iCurrentDialingLocation);
-    if (Live(country)) return country;
-  }
-  return iDefaultDialingCountry;
-}
-
 // Key glyph images come from iNumberFont by key number.
 RAMReference KeyGlyph(uint32_t key) {
   const RAMReference font = iNumberFont;
@@ -153,7 +149,7 @@ RAMReference KeyLetters(RAMReference self, uint32_t key) {
     if (!Live(names)) return nilObject;
     return CopyLineOfText(names, key == 10 ? 1 : password ? 2 : 3);
   }
-  const RAMReference country = DialingFromCountry();
+  const RAMReference country = PhonePanel_DialingCountry();
   if (!Live(country)) return nilObject;
   return Dialing_PhoneDigitToLetters(country, PhonePanel_KeyCharacter(key));
 }
@@ -268,7 +264,7 @@ void DrawRow(RAMReference self, RAMReference entry, Dot dot, bool pressed, const
   RAMReference prefix = nilObject;
   const bool international = Live(global) && Dialing_IsInternational(global);
   if (international) {
-    const RAMReference country = DialingFromCountry();
+    const RAMReference country = PhonePanel_DialingCountry();
     std::u16string line = Live(country) ? DialingCountry_AccessCodeLine(country, dialing_country::kInternationalAccessCodeLine)
                                         : std::u16string();
     if (!line.empty()) line += u" ";
@@ -594,6 +590,33 @@ void PhonePanel_AboutToHide(RAMReference self) {
   InheritedObjectMethod(kPhonePanelClass, self.Value(), operation_AboutToHide, kNoArguments);
 }
 
+void PhonePanel_MovePress(RAMReference self, RAMReference touch) {
+  const RAMReference scene = IndexicalByName("iNameCardsScene");
+  if (Live(scene) && Yes(Send(scene, operation_EditMode))) {
+    PhonePanel_Touch(self, touch);
+    return;
+  }
+  InheritedObjectMethod(kPhonePanelClass, self.Value(), operation_MovePress, Arguments(touch.Value()));
+}
+
+void PhonePanel_BlinkLabelAt(RAMReference self, uint32_t row) {
+  const uint32_t count = PhonePanel_PhoneCount(PhonePanel_Target(self));
+  if (row == 0 || row > count) return;
+  const Box content = ContentBoxOf(self);
+  const uint32_t perPage = PhonePanel_NumberOfPhonesPerPage(self, content);
+  const uint32_t index = ReadWordField(self, kIndex);
+  if (row < index || row >= index + perPage) {
+    WriteWordField(self, kIndex, row);
+    Send(self, operation_DirtyContent);
+    RedrawNow();
+  }
+  Box box = PhonePanel_RowBox(PhonePanel_IndexToDot(self, row - ReadWordField(self, kIndex) + 1, count, content), content);
+  box.bottom -= kBlinkTrim;
+  Intrinsic(intrinsic_BlinkBox, HostWord(&box), Arguments(kBlinks, kBlinkMilliseconds));
+}
+
+void PhonePanel_ReinitializeClass() { iCurrentPhoneCall = nilObject; }
+
 void PhonePanel_ClearDialedNumber(RAMReference self) {
   const RAMReference field = DisplayField(self);
   const bool outgoing = Yes(Send(FirstPhoneServer(), operation_Active)) && Live(iCurrentPhoneCall) &&
@@ -638,6 +661,12 @@ constexpr ContactMethod kMethods[] = {
      },
      "PhonePanel_SetDisabled"},
     {operation_Stabilize.Value(), &Plain<PhonePanel_Stabilize>, "PhonePanel_Stabilize"},
+    {operation_MovePress.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       PhonePanel_MovePress(Ref(s), Ref(a.words[0]));
+       return 0;
+     },
+     "PhonePanel_MovePress"},
     {operation_PageUp.Value(), &Plain<PhonePanel_PageUp>, "PhonePanel_PageUp"},
     {operation_PageDown.Value(), &Plain<PhonePanel_PageDown>, "PhonePanel_PageDown"},
     {operation_ScrollToTop.Value(), &Plain<PhonePanel_ScrollToTop>, "PhonePanel_ScrollToTop"},
@@ -646,6 +675,12 @@ constexpr ContactMethod kMethods[] = {
      "PhonePanel_ArrowState"},
     {operation_AboutToHide.Value(), &Plain<PhonePanel_AboutToHide>, "PhonePanel_AboutToHide"},
     {operation_ClearDialedNumber.Value(), &Plain<PhonePanel_ClearDialedNumber>, "PhonePanel_ClearDialedNumber"},
+    {operation_BlinkLabelAt.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       PhonePanel_BlinkLabelAt(Ref(s), uint32_t(a.words[0]));
+       return 0;
+     },
+     "PhonePanel_BlinkLabelAt"},
     {operation_Draw.Value(), &Plain<PhonePanel_Draw>, "PhonePanel_Draw"},
     {operation_Touch.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return PhonePanel_Touch(Ref(s), Ref(a.words[0])).Value(); },
@@ -658,6 +693,7 @@ constexpr ContactMethod kMethods[] = {
      "PhonePanel_SetTarget"},
 };
 constexpr auto kEntries = MethodEntries(kMethods, kKeypadFirst);
+constexpr CodeWord kReinitializeClassCode = SystemCode(46480);
 
 constexpr NativeRoutine kDotToKeyIndex = [](ArgumentWord first, A a, uint32_t) -> ArgumentWord {
   return PhonePanel_DotToKeyIndex(Ref(first), *HostPointer<const Box*>(a.words[0]), *HostPointer<const Dot*>(a.words[1]));
@@ -681,6 +717,12 @@ constexpr NativeRoutine kNumberOfPhonesPerPage = [](ArgumentWord first, A a, uin
 std::span<const SystemMethod> PhonePanelKeypadOperations() { return kEntries; }
 void InstallPhonePanelKeypadRoutines() {
   InstallMethods(kMethods, kKeypadFirst);
+  InstallIntrinsic(kReinitializeClassCode,
+                   [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+                     PhonePanel_ReinitializeClass();
+                     return 0;
+                   },
+                   "PhonePanel_ReinitializeClass");
   InstallIntrinsic(kKeypadIntrinsicsFirst, kDotToKeyIndex, "PhonePanel_DotToKeyIndex");
   InstallIntrinsic(kKeypadIntrinsicsFirst + 1, kMakeButtonBox, "PhonePanel_MakeButtonBox");
   InstallIntrinsic(kKeypadIntrinsicsFirst + 2, kIndexToDot, "PhonePanel_IndexToDot");

@@ -76,6 +76,14 @@ void PhonePanel_Stabilize(RAMReference self);
 // In password mode a lock left unfinished (modes 1 and 4) is taken off its
 // holder and destroyed, and the typed password is emptied.
 void PhonePanel_AboutToHide(RAMReference self);
+// In the name cards' edit mode a press on the panel is a touch; otherwise
+// the view's own.
+void PhonePanel_MovePress(RAMReference self, RAMReference touch);
+// Scrolls the row into view (as the first row) when it is not shown, then
+// blinks its box three times.
+void PhonePanel_BlinkLabelAt(RAMReference self, uint32_t row);
+// No call survives a restart.
+void PhonePanel_ReinitializeClass();
 // During an outgoing call the user confirms first (clearing the number
 // ends the call); otherwise the option key takes the last character, else
 // the number is thrown away.

@@ -36,10 +36,11 @@ using native_routine_table::A;
 
 inline constexpr ClassNumber kStandInClass{2552};    // provisional test class
 inline constexpr ClassNumber kFieldBaseClass{2553};  // provisional test class: what the phone field inherits
-inline constexpr CodeWord kStandInFirst = SystemCode(46500);  // to 46539
+inline constexpr CodeWord kStandInFirst = SystemCode(46500);  // to 46544
 inline constexpr CodeWord kQueueCode = SystemCode(46545);
 inline constexpr CodeWord kRedrawCode = SystemCode(46546);
 inline constexpr CodeWord kOptionKeyCode = SystemCode(46547);
+inline constexpr CodeWord kBlinkBoxCode = SystemCode(46548);
 
 std::map<uint32_t, Dot> gStarts;
 std::map<uint32_t, std::string> gNames;
@@ -51,6 +52,8 @@ Box gContent{};
 uint32_t gPhones = 0, gRedraws = 0;
 bool gActive = false, gDisabled = false, gOptionKey = false;
 uint32_t gTouchKind = 2, gLockMode = 0;
+bool gEditMode = false;
+std::vector<std::string> gBlinks;
 RAMReference gSuperview, gHolder, gLock, gContact, gEntry, gSteps, gScene, gCard;
 RAMReference gTouchSound, gTrashSound, gConfirmationWindow, gNotAppropriate;
 const ImageIndexical kTestIndexicals[] = {{"iTouchSound", &gTouchSound},
@@ -134,6 +137,12 @@ const Answer kAnswers[] = {
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        gCalls.push_back("ChangedAddress " + NameOf(s) + " " + NameOf(a.words[0]));
        return 1;
+     }},
+    {operation_EditMode, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gEditMode; }},
+    {operation_MovePress,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       gCalls.push_back("MovePress " + NameOf(s));
+       return 0;
      }},
     {operation_GoTo,
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
@@ -226,6 +235,8 @@ const Answer kAnswers[] = {
      }},
 };
 
+static_assert(std::size(kAnswers) <= 45, "the stand-in's code words end where the intrinsics' begin");
+
 std::vector<MethodEntry> Sorted(std::vector<MethodEntry> operations) {
   std::sort(operations.begin(), operations.end(),
             [](const MethodEntry& a, const MethodEntry& b) { return a.Number() < b.Number(); });
@@ -274,6 +285,8 @@ class PhonePanelKeypadTest : public PhoneWorld, public ::testing::Test {
     gActive = gDisabled = gOptionKey = false;
     gTouchKind = 2;
     gLockMode = 0;
+    gEditMode = false;
+    gBlinks.clear();
     gSuperview = gHolder = gLock = nilObject;
     static const bool registered = RegisterImageIndexicals(kTestIndexicals);
     (void)registered;
@@ -319,6 +332,13 @@ class PhonePanelKeypadTest : public PhoneWorld, public ::testing::Test {
     NativeCodeTable::RegisterSystemRoutine(kOptionKeyCode,
                                            [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gOptionKey; });
     IntrinsicList().SetEntry(intrinsic_OptionKey.Value(), TransitionVector{kOptionKeyCode, 0});
+    NativeCodeTable::RegisterSystemRoutine(kBlinkBoxCode, [](ArgumentWord first, A a, uint32_t) -> ArgumentWord {
+      const Box box = *HostPointer<const Box*>(first);
+      gBlinks.push_back(std::to_string(box.top) + "-" + std::to_string(box.bottom) + " " + std::to_string(a.words[0]) + "x" +
+                        std::to_string(a.words[1]));
+      return 0;
+    });
+    IntrinsicList().SetEntry(intrinsic_BlinkBox.Value(), TransitionVector{kBlinkBoxCode, 0});
     EnterPhonePanelIntrinsics(IntrinsicList());
 
     iInputQueue = Named("queue");
@@ -746,6 +766,50 @@ TEST_F(PhonePanelKeypadTest, ANumberBecomesANewNameCardOrOpensItsEntrysEditor) {
   EXPECT_FALSE(Object_HasObject(entries[0].Value()));
   EXPECT_TRUE(Object_HasObject(entries[1].Value()));
   iDefaultPhoneDescriptionText = savedDescription;
+}
+
+// A row blinked into view: shown as the first row when it is off the
+// page, then its box, less 0xC00 at the bottom, blinks three times at 125
+// milliseconds. A row the contact does not have blinks nothing.
+TEST_F(PhonePanelKeypadTest, ABlinkedRowComesIntoViewAndBlinksItsBox) {
+  gContent = Box{.left = 0, .top = 0, .right = 0x9000, .bottom = 0x6000};  // eight rows of ten, 0x900 apart
+  WriteReferenceField(panel, kTarget, Object_New(kFullContactClass, 0));
+  gPhones = 10;
+  const struct {
+    uint32_t index, row, after;
+    std::vector<std::string> blinks;
+  } cases[] = {
+      {1, 3, 1, {std::to_string(0x1A00 + 2 * 0x900 - 0x1800) + "-" + std::to_string(0x1A00 + 2 * 0x900 + 0x2400 - 0xC00) + " 3x125"}},
+      {1, 9, 9, {std::to_string(0x1A00 - 0x1800) + "-" + std::to_string(0x1A00 + 0x2400 - 0xC00) + " 3x125"}},
+      {5, 2, 2, {std::to_string(0x1A00 - 0x1800) + "-" + std::to_string(0x1A00 + 0x2400 - 0xC00) + " 3x125"}},
+      {1, 11, 1, {}},
+      {1, 0, 1, {}},
+  };
+  for (const auto& c : cases) {
+    gBlinks.clear();
+    WriteWordField(panel, kIndex, c.index);
+    ObjectMethod(panel.Value(), operation_BlinkLabelAt, Arguments(c.row));
+    EXPECT_EQ(ReadWordField(panel, kIndex), c.after) << c.row;
+    EXPECT_EQ(gBlinks, c.blinks) << c.row;
+  }
+}
+
+// A press is a touch in the name cards' edit mode and the view's own
+// press otherwise; a restart forgets the call in progress.
+TEST_F(PhonePanelKeypadTest, APressInEditModeIsATouchAndARestartForgetsTheCall) {
+  gScene = Named("scene");
+  SetIndexicalByName("iNameCardsScene", gScene);
+  for (const bool editing : {false, true}) {
+    gCalls.clear();
+    gFieldText.clear();
+    gEditMode = editing;
+    ObjectMethod(panel.Value(), operation_MovePress, Arguments(TouchAt(KeyCentre(8)).Value()));
+    EXPECT_EQ(gFieldText, editing ? u"8" : u"");
+    EXPECT_EQ(CallsNamed("MovePress").size(), editing ? 0u : 1u);
+  }
+  iCurrentPhoneCall = Object_New(kPhoneCallCardClass, 0);
+  PhonePanel_ReinitializeClass();
+  EXPECT_TRUE(iCurrentPhoneCall.IsNil());
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "Input/TouchInput.h"
 #include "MapPixels.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "BuildingBlocks/Contacts/FullContact.h"
+#include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 #include "BuildingBlocks/Contacts/Dialing.h"
@@ -209,6 +211,65 @@ TEST_F(LinkedImageDialingTest, ThePanelsKeypadTypesQueuedTapsAndDrawsOnlyItsKeys
   EXPECT_EQ(changedElsewhere, 0u);
   EXPECT_GT(inKeys, 0u);
   EXPECT_EQ(outside, 0u);
+}
+
+// A contact's telephone numbers as the panel lists them on the image: the
+// first row shown becomes the first number, both rows fit, their text is
+// inked below the list's top, and a point on a row's dot finds that row.
+TEST_F(LinkedImageDialingTest, ThePanelListsAContactsNumbersInRows) {
+  constexpr auto Px = [](int32_t pixels) { return pixels * 256; };
+  constexpr int32_t kWidth = 200, kHeight = 150;
+  const NewViewableParameters parameters{iScreen.Value(), {0, 0}};
+  const RAMReference panel = Object_NewTransient(kPhonePanelClass, HostWord(&parameters));
+  Viewable_SetContentSize(panel, {Px(kWidth), Px(kHeight)});
+  Box content{};
+  ObjectMethod(panel.Value(), operation_ContentBox, Arguments(HostWord(&content)));
+  Dot delta{-content.left, -content.top};
+  ObjectMethod(panel.Value(), operation_MoveBy, Arguments(HostWord(&delta)));
+  ObjectMethod(panel.Value(), operation_ContentBox, Arguments(HostWord(&content)));
+  using namespace phone_panel;
+  WriteReferenceField(panel, kDescriptionStyle, iBook12);
+  WriteReferenceField(panel, kNumberStyle, iBook12);
+
+  const RAMReference contact = Object_NewTransient(kFullContactClass, 0);
+  const struct {
+    const char16_t *description, *code, *number;
+  } phones[] = {{u"Work", u"+1", u"4155550123"}, {u"Berlin", u"+49", u"301234567"}};
+  for (uint32_t i = 0; i < std::size(phones); ++i) {
+    ASSERT_EQ(ObjectMethod(contact.Value(), operation_AddNewAddress, Arguments(1u)), i + 1);
+    const RAMReference entry(uint32_t(ObjectMethod(contact.Value(), operation_AddressInfoNear, Arguments(contact.Value(), i + 1))));
+    ASSERT_FALSE(entry.IsNil());
+    ObjectMethod(entry.Value(), operation_SetDescription, Arguments(Number(phones[i].description)));
+    ObjectMethod(entry.Value(), operation_SetCountryCode, Arguments(Number(phones[i].code)));
+    ObjectMethod(entry.Value(), operation_SetTelephone, Arguments(Number(phones[i].number)));
+    ObjectMethod(contact.Value(), operation_ChangedAddress, Arguments(entry.Value()));
+  }
+  ObjectMethod(panel.Value(), operation_SetTarget, Arguments(contact.Value()));
+  EXPECT_TRUE(PhonePanel_ShowsPhones(panel));
+  EXPECT_EQ(PhonePanel_PhoneCount(contact), 2u);
+  EXPECT_EQ(ReadWordField(panel, kIndex), 1u);
+
+  const RAMReference map = map_pixels::NewMap(kWidth, kHeight);
+  const RAMReference savedCanvas = SetCurrentCanvas(map);
+  const RAMReference savedClip = SetCurrentClip(nilObject);
+  const Box all{0, 0, Px(kWidth), Px(kHeight)};
+  FillBox(map, nilObject, &all, 0xFF000000, 0);
+  PhonePanel_DrawEntityPhoneList(panel, contact, content);
+  SetCurrentCanvas(savedCanvas);
+  SetCurrentClip(savedClip);
+  const std::vector<uint32_t> drawn = map_pixels::Pixels(map, kWidth, kHeight);
+  map_pixels::Picture("phone-list", drawn, kWidth, kHeight);
+  EXPECT_FALSE(PhonePanel_Flag(panel, kMoreToScroll));
+  // Ink only from the first row's box down.
+  const Dot first = PhonePanel_IndexToDot(panel, 1, 2, content);
+  size_t above = 0, below = 0;
+  for (int32_t v = 0; v < kHeight; ++v)
+    for (int32_t h = 0; h < kWidth; ++h)
+      if (drawn[size_t(v * kWidth + h)] != 0) ++(Px(v) < first.v - 0x1800 ? above : below);
+  EXPECT_EQ(above, 0u);
+  EXPECT_GT(below, 0u);
+  for (uint32_t row = 1; row <= 2; ++row)
+    EXPECT_EQ(PhonePanel_DotToPhoneIndex(panel, 2, content, PhonePanel_IndexToDot(panel, row, 2, content)), row);
 }
 
 }  // namespace
