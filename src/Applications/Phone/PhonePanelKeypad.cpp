@@ -615,8 +615,6 @@ void PhonePanel_BlinkLabelAt(RAMReference self, uint32_t row) {
   Intrinsic(intrinsic_BlinkBox, HostWord(&box), Arguments(kBlinks, kBlinkMilliseconds));
 }
 
-void PhonePanel_ReinitializeClass() { iCurrentPhoneCall = nilObject; }
-
 void PhonePanel_ClearDialedNumber(RAMReference self) {
   const RAMReference field = DisplayField(self);
   const bool outgoing = Yes(Send(FirstPhoneServer(), operation_Active)) && Live(iCurrentPhoneCall) &&
@@ -693,7 +691,6 @@ constexpr ContactMethod kMethods[] = {
      "PhonePanel_SetTarget"},
 };
 constexpr auto kEntries = MethodEntries(kMethods, kKeypadFirst);
-constexpr CodeWord kReinitializeClassCode = SystemCode(46480);
 
 constexpr NativeRoutine kDotToKeyIndex = [](ArgumentWord first, A a, uint32_t) -> ArgumentWord {
   return PhonePanel_DotToKeyIndex(Ref(first), *HostPointer<const Box*>(a.words[0]), *HostPointer<const Dot*>(a.words[1]));
@@ -717,12 +714,6 @@ constexpr NativeRoutine kNumberOfPhonesPerPage = [](ArgumentWord first, A a, uin
 std::span<const SystemMethod> PhonePanelKeypadOperations() { return kEntries; }
 void InstallPhonePanelKeypadRoutines() {
   InstallMethods(kMethods, kKeypadFirst);
-  InstallIntrinsic(kReinitializeClassCode,
-                   [](ArgumentWord, A, uint32_t) -> ArgumentWord {
-                     PhonePanel_ReinitializeClass();
-                     return 0;
-                   },
-                   "PhonePanel_ReinitializeClass");
   InstallIntrinsic(kKeypadIntrinsicsFirst, kDotToKeyIndex, "PhonePanel_DotToKeyIndex");
   InstallIntrinsic(kKeypadIntrinsicsFirst + 1, kMakeButtonBox, "PhonePanel_MakeButtonBox");
   InstallIntrinsic(kKeypadIntrinsicsFirst + 2, kIndexToDot, "PhonePanel_IndexToDot");

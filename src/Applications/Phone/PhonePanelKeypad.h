@@ -82,8 +82,6 @@ void PhonePanel_MovePress(RAMReference self, RAMReference touch);
 // Scrolls the row into view (as the first row) when it is not shown, then
 // blinks its box three times.
 void PhonePanel_BlinkLabelAt(RAMReference self, uint32_t row);
-// No call survives a restart.
-void PhonePanel_ReinitializeClass();
 // During an outgoing call the user confirms first (clearing the number
 // ends the call); otherwise the option key takes the last character, else
 // the number is thrown away.

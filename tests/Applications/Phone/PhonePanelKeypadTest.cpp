@@ -795,8 +795,8 @@ TEST_F(PhonePanelKeypadTest, ABlinkedRowComesIntoViewAndBlinksItsBox) {
 }
 
 // A press is a touch in the name cards' edit mode and the view's own
-// press otherwise; a restart forgets the call in progress.
-TEST_F(PhonePanelKeypadTest, APressInEditModeIsATouchAndARestartForgetsTheCall) {
+// press otherwise.
+TEST_F(PhonePanelKeypadTest, APressInEditModeIsATouch) {
   gScene = Named("scene");
   SetIndexicalByName("iNameCardsScene", gScene);
   for (const bool editing : {false, true}) {
@@ -807,9 +807,6 @@ TEST_F(PhonePanelKeypadTest, APressInEditModeIsATouchAndARestartForgetsTheCall) 
     EXPECT_EQ(gFieldText, editing ? u"8" : u"");
     EXPECT_EQ(CallsNamed("MovePress").size(), editing ? 0u : 1u);
   }
-  iCurrentPhoneCall = Object_New(kPhoneCallCardClass, 0);
-  PhonePanel_ReinitializeClass();
-  EXPECT_TRUE(iCurrentPhoneCall.IsNil());
 }
 
 }  // namespace
