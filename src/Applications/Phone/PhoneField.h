@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -33,8 +34,24 @@ bool PhoneField_IsValidTextRun(const char16_t* characters, uint32_t count);
 // before the first character typed after it; at most kMostAppended
 // characters of the call are taken.
 void PhoneField_AppendCharacters(RAMReference self, const char16_t* characters, uint32_t count);
+// Ends the call on the phone panel, then empties the field.
+void PhoneField_ClearDialedNumber(RAMReference self);
+// With the option key down at the start of the touch the number is torn
+// off as a text coupon. Answers the field.
+RAMReference PhoneField_Press(RAMReference self, RAMReference touch);
+// A new name card with the field's number: the dialing prefix before the
+// first comma and leading blanks go, a valid number is kept as its domestic
+// part, an invalid one as written with its entry's editor opened.
+void PhoneField_CreateNewContactFromPhoneNumber(RAMReference self);
+// The same for a number as written.
+void NewContactFromPhoneNumber(const std::u16string& text);
+// The number as a new name card keeps: after the first comma (the dialing
+// prefix), without leading blanks.
+std::u16string PhoneField_NumberWithoutPrefix(const std::u16string& text);
 // Whether the field's text has characters.
 bool PhoneField_HasCharacters(RAMReference self);
 
 std::span<const SystemMethod> PhoneFieldOperations();
+// ClearDialedNumber, CreateNewContactFromPhoneNumber, HandleHotText, Press.
+std::span<const SystemMethod> PhoneFieldMoreOperations();
 void InstallPhoneFieldRoutines();

@@ -12,6 +12,7 @@
 #include "Applications/Phone/PhoneCodeWords.h"
 #include "Applications/Phone/PhoneField.h"
 #include "Applications/Phone/PhoneFields.h"
+#include "Applications/Phone/PhonePanelKeypad.h"
 #include "BuildingBlocks/Contacts/AddressInfo.h"
 #include "BuildingBlocks/Contacts/Dialing.h"
 #include "BuildingBlocks/Text/HasText.h"
@@ -85,14 +86,6 @@ void HideIfShown(RAMReference window) {
 
 RAMReference DisplayField(RAMReference self) { return ReadReferenceField(self, kField); }
 
-// The country dialed from: the current location's, else the default.
-RAMReference DialingFromCountry() {
-  if (Live(iCurrentDialingLocation)) {
-    const RAMReference country = DialingLocation_DialingCountry(iCurrentDialingLocation);
-    if (Live(country)) return country;
-  }
-  return iDefaultDialingCountry;
-}
 
 // Whether the list holds the object (asked through the list's own Count
 // and At, so a sorted list answers as an object list does).
@@ -234,6 +227,14 @@ void DialSoon(RAMReference self, RAMReference server, RAMReference toDial) {
 
 }  // namespace
 
+RAMReference PhonePanel_DialingCountry() {
+  if (Live(iCurrentDialingLocation)) {
+    const RAMReference country = DialingLocation_DialingCountry(iCurrentDialingLocation);
+    if (Live(country)) return country;
+  }
+  return iDefaultDialingCountry;
+}
+
 RAMReference FirstPhoneServer() {
   if (!Live(iPhoneServerList)) return nilObject;
   if (!Object_Implements(iPhoneServerList, kObjectListClass)) return iPhoneServerList;
@@ -260,7 +261,7 @@ bool PhonePanel_StartPhoneCall(RAMReference self, RAMReference callee, RAMRefere
   }
   bool started = false;
   const RAMReference failure = Try([&] {
-    const RAMReference country = DialingFromCountry();
+    const RAMReference country = PhonePanel_DialingCountry();
     RAMReference window = iPhoneStatusWindow;
     RAMReference toDial = number;
     const bool newCard = !Live(iCurrentPhoneCall);
@@ -529,9 +530,11 @@ void InstallPhonePanelRoutines() {
   InstallIntrinsic(kPhonePanelIntrinsicsFirst, kGetPhoneState, "PhonePanel_GetPhoneState");
   InstallIntrinsic(kPhonePanelIntrinsicsFirst + 1, kHandlePassword, "PhonePanel_HandlePassword");
   InstallIntrinsic(kPhonePanelIntrinsicsFirst + 2, kTargetLock, "PhonePanel_TargetLock");
+  InstallPhonePanelKeypadRoutines();
 }
 void EnterPhonePanelIntrinsics(IntrinsicTable table) {
   EnterIntrinsic(table, intrinsic_GetPhoneState, kPhonePanelIntrinsicsFirst);
   EnterIntrinsic(table, intrinsic_HandlePassword, kPhonePanelIntrinsicsFirst + 1);
   EnterIntrinsic(table, intrinsic_TargetLock, kPhonePanelIntrinsicsFirst + 2);
+  EnterPhonePanelKeypadIntrinsics(table);
 }

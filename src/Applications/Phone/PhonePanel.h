@@ -35,12 +35,28 @@ inline constexpr uint32_t kHighlightState = _PhonePanel_highlightState_fixedOffs
 inline constexpr uint32_t kField = _PhonePanel_field_fixedOffset_;
 inline constexpr uint32_t kIndex = _PhonePanel_index_fixedOffset_;
 inline constexpr uint32_t kEmptyText = _PhonePanel_emptyText_fixedOffset_;
+inline constexpr uint32_t kButtonWidth = _PhonePanel_buttonWidth_fixedOffset_;
+inline constexpr uint32_t kButtonHeight = _PhonePanel_buttonHeight_fixedOffset_;
+inline constexpr uint32_t kColumnWidth = _PhonePanel_columnWidth_fixedOffset_;
+inline constexpr uint32_t kRowHeight = _PhonePanel_rowHeight_fixedOffset_;
+inline constexpr uint32_t kDialLeftMargin = _PhonePanel_dialLeftMargin_fixedOffset_;
+inline constexpr uint32_t kDialTopMargin = _PhonePanel_dialTopMargin_fixedOffset_;
+inline constexpr uint32_t kLabelVOffset = _PhonePanel_labelVOffset_fixedOffset_;
+inline constexpr uint32_t kNameStyle = _PhonePanel_nameStyle_fixedOffset_;
+inline constexpr uint32_t kDescriptionStyle = _PhonePanel_descriptionStyle_fixedOffset_;
+inline constexpr uint32_t kNumberStyle = _PhonePanel_numberStyle_fixedOffset_;
 
 using Flag = PhoneFlag;
 inline constexpr Flag kShouldLogCalls{TAVEL_BIT_FIELD(_PhonePanel_shouldLogCalls_fixedOffset_)};
 inline constexpr Flag kShouldNotifyOnCall{TAVEL_BIT_FIELD(_PhonePanel_shouldNotifyOnCall_fixedOffset_)};
 inline constexpr Flag kPasswordMode{TAVEL_BIT_FIELD(_PhonePanel_passwordMode_fixedOffset_)};
 inline constexpr Flag kDrawName{TAVEL_BIT_FIELD(_PhonePanel_drawName_fixedOffset_)};
+inline constexpr Flag kMoreToScroll{TAVEL_BIT_FIELD(_PhonePanel_moreToScroll_fixedOffset_)};
+inline constexpr Flag kForceKeypad{TAVEL_BIT_FIELD(_PhonePanel_forceKeypad_fixedOffset_)};
+inline constexpr Flag kKeyDescription{TAVEL_BIT_FIELD(_PhonePanel_keyDescription_fixedOffset_)};
+inline constexpr Flag kNoDial{TAVEL_BIT_FIELD(_PhonePanel_noDial_fixedOffset_)};
+inline constexpr Flag kForcePhones{TAVEL_BIT_FIELD(_PhonePanel_forcePhones_fixedOffset_)};
+inline constexpr Flag kDisableKeypad{TAVEL_BIT_FIELD(_PhonePanel_disableKeypad_fixedOffset_)};
 inline constexpr Flag kIndirectTarget{TAVEL_BIT_FIELD(_PhonePanel_indirectTarget_fixedOffset_)};
 inline constexpr Flag kUseDialLeftMargin{TAVEL_BIT_FIELD(_PhonePanel_useDialLeftMargin_fixedOffset_)};
 
@@ -93,6 +109,9 @@ RAMReference PhonePanel_Target(RAMReference self);
 // otherwise nothing is taken.
 uint32_t PhonePanel_TypeKeys(RAMReference self, const uint16_t* keys, uint32_t count);
 RAMReference PhonePanel_TargetLock(RAMReference panel);
+
+// The country dialed from: the current location's, else the default.
+RAMReference PhonePanel_DialingCountry();
 
 // The first phone server (the first element of iPhoneServerList; nil
 // without one).

@@ -13,6 +13,7 @@
 #include "Applications/Phone/PhoneField.h"
 #include "Applications/Phone/PhoneNumberFormatter.h"
 #include "Applications/Phone/PhonePanel.h"
+#include "Applications/Phone/PhonePanelKeypad.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 
 namespace {
@@ -45,6 +46,11 @@ const ImageIndexical kIndexicals[] = {
     {"iHookswitchImages", &iHookswitchImages},
     {"iHookswitchLabelText", &iHookswitchLabelText},
     {"iPhoneServer", &iPhoneServer},
+    {"iNumberFont", &iNumberFont},
+    {"iPhoneKeyButtonImage", &iPhoneKeyButtonImage},
+    {"iPhoneSpecialKeyName", &iPhoneSpecialKeyName},
+    {"iDefaultPhoneDescriptionText", &iDefaultPhoneDescriptionText},
+    {"iClearPhoneNumberWarning", &iClearPhoneNumberWarning},
 };
 
 }  // namespace

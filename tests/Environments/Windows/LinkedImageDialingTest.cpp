@@ -6,7 +6,19 @@
 #include <string>
 
 #include "Applications/Phone/PhoneCallCard.h"
+#include "Applications/Phone/PhoneField.h"
 #include "Applications/Phone/PhonePanel.h"
+#include "Applications/Phone/PhonePanelKeypad.h"
+#include "BuildingBlocks/Graphics/Canvas.h"
+#include "BuildingBlocks/Graphics/Fills.h"
+#include "Input/InputQueue.h"
+#include "Input/TouchInput.h"
+#include "MapPixels.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "BuildingBlocks/Contacts/FullContact.h"
+#include "ViewSystem/TextEditing/TextStyle.h"
+#include "ViewSystem/ViewFramework/ViewGeometry.h"
+#include "ViewSystem/ViewFramework/Viewable.h"
 #include "BuildingBlocks/Contacts/Dialing.h"
 #include "BuildingBlocks/Contacts/HasPhoneNumber.h"
 #include "Communications/MailFramework/Means.h"
@@ -112,6 +124,152 @@ TEST_F(LinkedImageDialingTest, ThePanelAndItsCallCardAnswerTheCallRoad) {
   EXPECT_TRUE(iCurrentPhoneCall.IsNil());
   EXPECT_FALSE(Object_HasObject(card.Value()));
   iCurrentPhoneCall = savedCall;
+}
+
+// The phone panel's keypad as the image links it: a panel on the screen
+// whose display field is a phone field. Three taps, the last two waiting
+// in the input queue, type "415" in one touch and leave the queue empty;
+// the geometry intrinsics answer by dispatch; the drawn keypad, with the
+// image's key and glyphs, inks only the keys' boxes, and a pressed key
+// changes its own box alone.
+TEST_F(LinkedImageDialingTest, ThePanelsKeypadTypesQueuedTapsAndDrawsOnlyItsKeys) {
+  constexpr auto Px = [](int32_t pixels) { return pixels * 256; };
+  constexpr int32_t kLeft = 10, kTop = 10, kWidth = 130, kHeight = 150;
+  const NewViewableParameters parameters{iScreen.Value(), {0, 0}};
+  const RAMReference panel = Object_NewTransient(kPhonePanelClass, HostWord(&parameters));
+  Viewable_SetContentSize(panel, {Px(kWidth - 2 * kLeft), Px(kHeight - 2 * kTop)});
+  Box content{};
+  ObjectMethod(panel.Value(), operation_ContentBox, Arguments(HostWord(&content)));
+  Dot delta{Px(kLeft) - content.left, Px(kTop) - content.top};
+  ObjectMethod(panel.Value(), operation_MoveBy, Arguments(HostWord(&delta)));
+  ObjectMethod(panel.Value(), operation_ContentBox, Arguments(HostWord(&content)));
+  ASSERT_EQ(content.left, Px(kLeft));
+  // Keys 32 by 24 pixels, 36 by 30 apart, 4 pixels in and 10 down.
+  using namespace phone_panel;
+  const std::pair<uint32_t, int32_t> geometry[] = {{kButtonWidth, Px(32)}, {kButtonHeight, Px(24)}, {kColumnWidth, Px(36)},
+                                                   {kRowHeight, Px(30)},   {kDialLeftMargin, Px(4)}, {kDialTopMargin, Px(10)}};
+  for (const auto& [offset, value] : geometry) WriteWordField(panel, offset, uint32_t(value));
+  const RAMReference field = Object_NewTransient(kPhoneFieldClass, HostWord(&parameters));
+  WriteReferenceField(panel, kField, field);
+  ASSERT_FALSE(iPhoneKeyButtonImage.IsNil());
+  WriteReferenceField(panel, kButtonImage, iPhoneKeyButtonImage);
+
+  const auto centre = [&](uint32_t key) {
+    const Box box = PhonePanel_MakeButtonBox(panel, (key - 1) / 3, (key - 1) % 3, content);
+    return Dot{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+  };
+  for (uint32_t key = 1; key <= kKeyCount; ++key) {
+    Dot at = centre(key);
+    EXPECT_EQ(Intrinsic(intrinsic_DotToKeyIndex, panel.Value(), Arguments(HostWord(&content), HostWord(&at))), key);
+  }
+  const auto tap = [&](uint32_t key) {
+    const TouchInputParameters touch{0, centre(key), 0, 1};
+    return Object_NewTransient(kTouchInputClass, HostWord(&touch));
+  };
+  for (uint32_t key : {1u, 5u}) ObjectMethod(iInputQueue.Value(), kQueueInputOperation, Arguments(tap(key).Value()));
+  ASSERT_TRUE(InputQueue_HasElements(Object_DirectID(iInputQueue)));
+  ObjectMethod(panel.Value(), operation_Touch, Arguments(tap(4).Value()));
+  EXPECT_EQ(Narrow(field.Value()), "415");
+  EXPECT_FALSE(InputQueue_HasElements(Object_DirectID(iInputQueue)));
+  EXPECT_EQ(ReadWordField(panel, kHighlightState), 0u);
+
+  const RAMReference map = map_pixels::NewMap(kWidth, kHeight);
+  const auto draw = [&](uint32_t pressed) {
+    const RAMReference savedCanvas = SetCurrentCanvas(map);
+    const RAMReference savedClip = SetCurrentClip(nilObject);
+    const Box all{0, 0, Px(kWidth), Px(kHeight)};
+    FillBox(map, nilObject, &all, 0xFF000000, 0);
+    WriteWordField(panel, kHighlightState, pressed);
+    PhonePanel_DrawKeypad(panel, content);
+    WriteWordField(panel, kHighlightState, 0);
+    SetCurrentCanvas(savedCanvas);
+    SetCurrentClip(savedClip);
+    return map_pixels::Pixels(map, kWidth, kHeight);
+  };
+  // Which key's box holds the pixel (0: none).
+  const auto keyAt = [&](int32_t h, int32_t v) {
+    const Dot at{Px(h), Px(v)};
+    for (uint32_t key = 1; key <= kKeyCount; ++key) {
+      const Box box = PhonePanel_MakeButtonBox(panel, (key - 1) / 3, (key - 1) % 3, content);
+      if (at.h >= box.left && at.h < box.right && at.v >= box.top && at.v < box.bottom) return key;
+    }
+    return 0u;
+  };
+  const std::vector<uint32_t> drawn = draw(0), pressed = draw(5);
+  map_pixels::Picture("phone-keypad", drawn, kWidth, kHeight);
+  map_pixels::Picture("phone-keypad-5-pressed", pressed, kWidth, kHeight);
+  size_t inKeys = 0, outside = 0, changedInFive = 0, changedElsewhere = 0;
+  for (int32_t v = 0; v < kHeight; ++v)
+    for (int32_t h = 0; h < kWidth; ++h) {
+      const size_t at = size_t(v * kWidth + h);
+      const uint32_t key = keyAt(h, v);
+      if (drawn[at] != 0) ++(key != 0 ? inKeys : outside);
+      if (drawn[at] != pressed[at]) ++(key == 5 ? changedInFive : changedElsewhere);
+    }
+  // The pressed key differs in its own box only.
+  EXPECT_GT(changedInFive, 0u);
+  EXPECT_EQ(changedElsewhere, 0u);
+  EXPECT_GT(inKeys, 0u);
+  EXPECT_EQ(outside, 0u);
+}
+
+// A contact's telephone numbers as the panel lists them on the image: the
+// first row shown becomes the first number, both rows fit, their text is
+// inked below the list's top, and a point on a row's dot finds that row.
+TEST_F(LinkedImageDialingTest, ThePanelListsAContactsNumbersInRows) {
+  constexpr auto Px = [](int32_t pixels) { return pixels * 256; };
+  constexpr int32_t kWidth = 200, kHeight = 150;
+  const NewViewableParameters parameters{iScreen.Value(), {0, 0}};
+  const RAMReference panel = Object_NewTransient(kPhonePanelClass, HostWord(&parameters));
+  Viewable_SetContentSize(panel, {Px(kWidth), Px(kHeight)});
+  Box content{};
+  ObjectMethod(panel.Value(), operation_ContentBox, Arguments(HostWord(&content)));
+  Dot delta{-content.left, -content.top};
+  ObjectMethod(panel.Value(), operation_MoveBy, Arguments(HostWord(&delta)));
+  ObjectMethod(panel.Value(), operation_ContentBox, Arguments(HostWord(&content)));
+  using namespace phone_panel;
+  WriteReferenceField(panel, kDescriptionStyle, iBook12);
+  WriteReferenceField(panel, kNumberStyle, iBook12);
+
+  const RAMReference contact = Object_NewTransient(kFullContactClass, 0);
+  const struct {
+    const char16_t *description, *code, *number;
+  } phones[] = {{u"Work", u"+1", u"4155550123"}, {u"Berlin", u"+49", u"301234567"}};
+  for (uint32_t i = 0; i < std::size(phones); ++i) {
+    ASSERT_EQ(ObjectMethod(contact.Value(), operation_AddNewAddress, Arguments(1u)), i + 1);
+    const RAMReference entry(uint32_t(ObjectMethod(contact.Value(), operation_AddressInfoNear, Arguments(contact.Value(), i + 1))));
+    ASSERT_FALSE(entry.IsNil());
+    ObjectMethod(entry.Value(), operation_SetDescription, Arguments(Number(phones[i].description)));
+    ObjectMethod(entry.Value(), operation_SetCountryCode, Arguments(Number(phones[i].code)));
+    ObjectMethod(entry.Value(), operation_SetTelephone, Arguments(Number(phones[i].number)));
+    ObjectMethod(contact.Value(), operation_ChangedAddress, Arguments(entry.Value()));
+  }
+  ObjectMethod(panel.Value(), operation_SetTarget, Arguments(contact.Value()));
+  EXPECT_TRUE(PhonePanel_ShowsPhones(panel));
+  EXPECT_EQ(PhonePanel_PhoneCount(contact), 2u);
+  EXPECT_EQ(ReadWordField(panel, kIndex), 1u);
+
+  const RAMReference map = map_pixels::NewMap(kWidth, kHeight);
+  const RAMReference savedCanvas = SetCurrentCanvas(map);
+  const RAMReference savedClip = SetCurrentClip(nilObject);
+  const Box all{0, 0, Px(kWidth), Px(kHeight)};
+  FillBox(map, nilObject, &all, 0xFF000000, 0);
+  PhonePanel_DrawEntityPhoneList(panel, contact, content);
+  SetCurrentCanvas(savedCanvas);
+  SetCurrentClip(savedClip);
+  const std::vector<uint32_t> drawn = map_pixels::Pixels(map, kWidth, kHeight);
+  map_pixels::Picture("phone-list", drawn, kWidth, kHeight);
+  EXPECT_FALSE(PhonePanel_Flag(panel, kMoreToScroll));
+  // Ink only from the first row's box down.
+  const Dot first = PhonePanel_IndexToDot(panel, 1, 2, content);
+  size_t above = 0, below = 0;
+  for (int32_t v = 0; v < kHeight; ++v)
+    for (int32_t h = 0; h < kWidth; ++h)
+      if (drawn[size_t(v * kWidth + h)] != 0) ++(Px(v) < first.v - 0x1800 ? above : below);
+  EXPECT_EQ(above, 0u);
+  EXPECT_GT(below, 0u);
+  for (uint32_t row = 1; row <= 2; ++row)
+    EXPECT_EQ(PhonePanel_DotToPhoneIndex(panel, 2, content, PhonePanel_IndexToDot(panel, row, 2, content)), row);
 }
 
 }  // namespace
