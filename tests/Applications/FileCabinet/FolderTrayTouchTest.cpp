@@ -452,6 +452,26 @@ TEST_F(FolderTrayTouchTest, PurgingAsksWithTheTraysTexts) {
     EXPECT_EQ(TextCharacters(text), c.text);
     EXPECT_NE(text, c.recommendedOnly ? iCheckingOldAndLargeFiledCards : iCheckingFiledCards) << "a copy";
   }
+  // The large cards: every card that may go, from the last of each
+  // folder, whose destroy size reaches the size given.
+  const RAMReference drawer = AddDrawer(tray, u"Letters");
+  const RAMReference folder = AddFolder(drawer, 1, u"Bills");
+  AddCards(folder, 2);
+  const RAMReference keep = NewMessage(Day(1997, 3, 1));
+  Send(keep, operation_SetCanDeleteDeep, Arguments(0u));
+  Send(keep, operation_MoveToStack, Arguments(Folder_ContentList(AddFolder(drawer, 2, u"Kept")).Value()));
+  const RAMReference content = Folder_ContentList(folder);
+  const uint32_t size = Send(At(content, 1), operation_DestroySize);
+  ASSERT_GT(size, 0u);
+  struct Large {
+    uint32_t largeSize;
+    std::vector<RAMReference> offered;
+  } larges[] = {{size, {At(content, 2), At(content, 1)}}, {0xFFFFFFFFu, {}}};
+  for (const Large& l : larges) {
+    std::vector<RAMReference> offered;
+    FolderTray_EachLargeCard(tray, nilObject, l.largeSize, [&](RAMReference card) { offered.push_back(card); });
+    EXPECT_EQ(offered, l.offered) << l.largeSize;
+  }
   EXPECT_EQ(Send(tray, operation_ConfirmPurge) & 0xFF, 1u);
   EXPECT_EQ(Ask(tray, operation_PurgeTrigger), iPurgeFileCabinetTrigger);
 }
