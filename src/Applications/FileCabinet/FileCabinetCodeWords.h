@@ -1,5 +1,5 @@
-// The code words of the file cabinet's native routines (45100 to 45199 of
-// the system's index space, a block each) and what every routine of the
+// The code words of the file cabinet's native routines (45100 to 45199 and
+// 46750 to 46849 of the system's index space, a block each) and what every routine of the
 // file cabinet uses to send and ask.
 #pragma once
 
@@ -23,6 +23,9 @@ inline constexpr CodeWord kFolderTrayFirst = SystemCode(45100);             // t
 inline constexpr CodeWord kDrawerStackFirst = SystemCode(45130);            // to 45144
 inline constexpr CodeWord kFolderFirst = SystemCode(45145);                 // to 45164
 inline constexpr CodeWord kFilingReceiverWithCRCFirst = SystemCode(45165);  // to 45169
+inline constexpr CodeWord kFolderTrayTouchFirst = SystemCode(46750);        // to 46769
+inline constexpr CodeWord kFolderFormFirst = SystemCode(46770);             // to 46774
+inline constexpr CodeWord kArchiveIconFirst = SystemCode(46775);            // to 46789
 
 template <class... Values>
 inline uint32_t Send(RAMReference receiver, OperationNumber operation, Values... values) {

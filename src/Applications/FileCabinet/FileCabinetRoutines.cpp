@@ -1,8 +1,10 @@
 #include "Applications/FileCabinet/FileCabinetRoutines.h"
 
+#include "Applications/FileCabinet/ArchiveIcon.h"
 #include "Applications/FileCabinet/DrawerStack.h"
 #include "Applications/FileCabinet/FilingReceiverWithCRC.h"
 #include "Applications/FileCabinet/Folder.h"
+#include "Applications/FileCabinet/FolderForm.h"
 #include "Applications/FileCabinet/FolderTray.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 
@@ -11,6 +13,14 @@ const ImageIndexical kIndexicals[] = {
     {"iMainFolderTray", &iMainFolderTray},       {"iFileDrawerStack", &iFileDrawerStack},
     {"iOtherFolderName", &iOtherFolderName},     {"iContainsUndeletable", &iContainsUndeletable},
     {"iFolderChoiceList", &iFolderChoiceList},
+    {"iCheckingFiledCards", &iCheckingFiledCards},
+    {"iCheckingOldAndLargeFiledCards", &iCheckingOldAndLargeFiledCards},
+    {"iPurgeFileCabinetTrigger", &iPurgeFileCabinetTrigger},
+    {"iFileIndexScene", &iFileIndexScene},
+    {"iFolderForm", &iFolderForm},
+    {"iFolderStack", &iFolderStack},
+    {"iFolderImage", &iFolderImage},
+    {"iObjectNameEditSteps", &iObjectNameEditSteps},
 };
 }  // namespace
 
@@ -19,5 +29,7 @@ void EnterFileCabinetRoutines() {
   InstallFolderTrayRoutines();
   InstallDrawerStackRoutines();
   InstallFolderRoutines();
+  InstallFolderFormRoutines();
+  InstallArchiveIconRoutines();
   InstallFilingReceiverWithCRCRoutines();
 }

@@ -4,6 +4,8 @@
 
 #include "Applications/FileCabinet/DrawerStack.h"
 #include "Applications/FileCabinet/FileCabinetCodeWords.h"
+#include "Applications/FileCabinet/FolderForm.h"
+#include "Applications/FileCabinet/FolderTray.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
@@ -213,6 +215,20 @@ const NamedMethod kMethods[] = {
        return InheritedObjectMethod(kFolderClass, s, operation_Finalize, a);
      },
      "Folder_Finalize"},
+    {operation_CalcInsidePart.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return uint32_t(InsidePartCountingBorder(
+           int32_t(uint32_t(InheritedObjectMethod(kFolderClass, s, operation_CalcInsidePart, a)))));
+     },
+     "Folder_CalcInsidePart"},
+    // A folder of the main tray is shown in its drawer first.
+    {operation_GoToVia.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       if (Exists(iMainFolderTray) && Exists(FolderTray_DrawerContainingFolder(iMainFolderTray, Ref(s))))
+         FolderTray_PrepareToDisplayFolder(iMainFolderTray, Ref(s));
+       return InheritedObjectMethod(kFolderClass, s, operation_GoToVia, a);
+     },
+     "Folder_GoToVia"},
 };
 constexpr auto kEntries = MethodEntries(kMethods, kFolderFirst);
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -31,6 +32,14 @@ extern RAMReference iMainFolderTray;
 extern RAMReference iFileDrawerStack;
 extern RAMReference iOtherFolderName;
 extern RAMReference iContainsUndeletable;
+extern RAMReference iCheckingFiledCards;
+extern RAMReference iCheckingOldAndLargeFiledCards;
+extern RAMReference iPurgeFileCabinetTrigger;
+extern RAMReference iFileIndexScene;
+extern RAMReference iFolderForm;
+extern RAMReference iFolderStack;
+extern RAMReference iFolderImage;
+extern RAMReference iObjectNameEditSteps;
 
 namespace folder_tray_fields {
 inline constexpr uint32_t kTrayList = _FolderTray_trayList_fixedOffset_;
@@ -89,6 +98,11 @@ void FolderTray_DeleteDrawer(RAMReference tray);
 // whose destruction frees memory in the device; each is offered.
 void FolderTray_EachCardFiledBefore(RAMReference tray, RAMReference containerDevice, int32_t cutoffDate,
                                     const std::function<void(RAMReference)>& offer);
+// Every card of every folder (cards last to first) that can be deleted
+// deeply, whose destroy size is at least `largeSize` and whose
+// destruction frees memory in the device.
+void FolderTray_EachLargeCard(RAMReference tray, RAMReference containerDevice, uint32_t largeSize,
+                              const std::function<void(RAMReference)>& offer);
 void FolderTray_SearchForSuggestionsByDate(RAMReference tray, RAMReference handler, RAMReference containerDevice,
                                            int32_t cutoffDate);
 RAMReference FolderTray_OfferInstallReceiver(RAMReference tray, RAMReference installee, RAMReference receiver,
@@ -98,6 +112,43 @@ void FolderTray_MakeValid(RAMReference tray);
 // The checksum of a folder's name and its drawer's name, from 0xFFFFFFFF
 // without a final inversion.
 uint32_t DrawerAndFolderNamesCRC(RAMReference folder);
+
+// Drawing and touch. A tab's label is centred in its label box, ellipsed
+// when too long; its card count sits at the box's left edge on the
+// label's baseline, and only when the label fits.
+inline constexpr int16_t kTabLabelJustification = 2;
+std::u16string CountNumeral(uint32_t count);
+int32_t TabLabelBaseline(const TabLayout& layout, const Box& labelBox, int32_t styleHeight, int32_t styleDescent);
+// With `draw`, draws the tray (the picture, the current drawer's tabs, the
+// selected tab masked) and answers 0; without, the tab hit, or 0.
+uint32_t FolderTray_DrawOrHitTest(RAMReference tray, Dot dot, bool draw);
+// Marks the tab's hit box dirty; nothing for a number no tab has.
+void FolderTray_InvalidateFolderTab(RAMReference tray, uint32_t index);
+// The folder scene shows the folder's drawer, the folder form's list from
+// its start.
+void FolderTray_SetUpFolderScene(RAMReference folder);
+RAMReference FolderTray_Touch(RAMReference tray, RAMReference touch);
+// A tap on a tab opens its folder (a new one in an empty slot, typed into
+// at once when unnamed); a tap on no tab, or with no drawer, honks.
+void FolderTray_Tap(RAMReference tray, RAMReference touch);
+// A press pulls out the folder (when it may move and the option key is
+// down or it is empty) or its first card, as a mini card dragged away.
+RAMReference FolderTray_Press(RAMReference tray, RAMReference touch);
+// A mini card over a tab: a folder makes room by moving the folders
+// between the gap and the tab, a card goes into the tab's folder (a new
+// one in an empty slot) with its filing date.
+bool FolderTray_Swallow(RAMReference tray, RAMReference dragged, Dot dot, bool doSwallow);
+void FolderTray_SwallowFeedback(RAMReference tray, bool newHighlight, bool oldHighlight);
+void FolderTray_CreateDrawer(RAMReference tray);
+// The current drawer's name is edited from the tray's first subview.
+void FolderTray_EditName(RAMReference tray);
+void FolderTray_PrepareToDisplayFolder(RAMReference tray, RAMReference folder);
+// Empty, unnamed folders without views are cleared from every slot but
+// the last one.
+void FolderTray_AboutToShow(RAMReference tray);
+bool FolderTray_CalcLabelBox(RAMReference tray, Box* labelBox);
+RAMReference FolderTray_SuggestionSearchStatus(RAMReference tray, bool recommendedOnly);
+bool FolderTray_ConfirmPurge(RAMReference tray);
 
 std::span<const SystemMethod> FolderTrayOperations();
 void InstallFolderTrayRoutines();
