@@ -308,4 +308,65 @@ TEST_F(LinkedImageServiceTest, TheDisconnectLetsTheStreamAndItsReaderGo) {
   Send(service, operation_TerminateConnection, Arguments(ticket.Value()));
 }
 
+// A ticket whose connection is two memory streams: what the server sends,
+// read through a line reader, and what the ticket writes.
+struct ScriptedConnection {
+  RAMReference server, reader, written;
+  explicit ScriptedConnection(RAMReference ticket, const std::string& script) {
+    server = Object_NewTransient(kMemoryStreamClass, 0);
+    MemoryStream_Open(server, 0, true);
+    MemoryStream_Write(server, reinterpret_cast<const uint8_t*>(script.data()), uint32_t(script.size()));
+    MemoryStream_Open(server, 0, false);
+    reader = Object_NewTransient(kStreamReaderClass, 0);
+    Reader_OpenReader(reader);
+    ObjectMethod(reader.Value(), operation_SetTarget, Arguments(server.Value()));
+    written = Object_NewTransient(kMemoryStreamClass, 0);
+    MemoryStream_Open(written, 0, true);
+    WriteReferenceField(ticket, tf::kStream, written);
+    WriteReferenceField(ticket, mf::kStreamReader, reader);
+  }
+  std::string Written() const {
+    MemoryStream_Open(written, 0, false);
+    std::string bytes(MemoryStream_CountReadPending(written), '\0');
+    MemoryStream_Read(written, reinterpret_cast<uint8_t*>(bytes.data()), uint32_t(bytes.size()));
+    return bytes;
+  }
+};
+
+TEST_F(LinkedImageServiceTest, TheImagesLogInAndGoodbyeSpeakEachProtocolOverTheTicketsConnection) {
+  ASSERT_FALSE(iTransferAborted.IsNil());
+  struct Case {
+    const char* what;
+    ClassNumber ticketClass;
+    OperationNumber step;
+    std::string account, script, written;
+    bool fails;  // with iTransferAborted
+  } cases[] = {
+      {"POP log-in", kPOPTransferTicketClass, operation_LogIn, "ann", "+OK ready\r\n+OK\r\n+OK in\r\n",
+       "USER ann\r\nPASS secret\r\n", false},
+      {"POP wrong password", kPOPTransferTicketClass, operation_LogIn, "ann",
+       "+OK ready\r\n+OK\r\n-ERR denied\r\n", "USER ann\r\nPASS secret\r\n", true},
+      {"POP account ending its command", kPOPTransferTicketClass, operation_LogIn, "ann\r\nDELE 1",
+       "+OK ready\r\n+OK\r\n+OK\r\n", "", true},
+      {"POP server gone", kPOPTransferTicketClass, operation_LogIn, "ann", "", "", true},
+      {"POP goodbye", kPOPTransferTicketClass, operation_Quit, "ann", "+OK bye\r\n", "QUIT\r\n", false},
+      {"SMTP log-in", kSMTPTransferTicketClass, operation_LogIn, "",
+       "220-first\r\n220 mail.test ready\r\n250 hello\r\n", "HELO mail.test\r\n", false},
+      {"SMTP refusing greeting", kSMTPTransferTicketClass, operation_LogIn, "", "554 go away\r\n", "", true},
+      {"SMTP goodbye", kSMTPTransferTicketClass, operation_Quit, "", "221 bye\r\n", "QUIT\r\n", false},
+  };
+  for (const Case& c : cases) {
+    const RAMReference ticket = Object_NewTransient(c.ticketClass, kNoInitParameters);
+    WriteReferenceField(ticket, tf::kServiceChoice, Choice("Fjord Net", 110, "mail.test"));
+    if (c.ticketClass == kPOPTransferTicketClass) {
+      Send(ticket, operation_SetAccountName, Arguments(Text(c.account).Value()));
+      Send(ticket, operation_SetPassword, Arguments(Text("secret").Value()));
+    }
+    const ScriptedConnection connection(ticket, c.script);
+    const RAMReference failure = Try([&] { Send(ticket, c.step); });
+    EXPECT_EQ(failure, c.fails ? iTransferAborted : nilObject) << c.what;
+    EXPECT_EQ(connection.Written(), c.written) << c.what;
+  }
+}
+
 }  // namespace
