@@ -113,7 +113,12 @@ void InternetMailService_TransferAnother(RAMReference, RAMReference next, RAMRef
   const RAMReference oldInfo = Exists(oldChoice) ? ReadReferenceField(oldChoice, cf::kInternetServiceInfo) : nilObject;
   const bool sameServer = Exists(nextInfo) && Exists(oldInfo) &&
                           list_support::Yes(list_support::Send(nextInfo, operation_IsSameChoice, Arguments(oldInfo.Value())));
+  // The link goes to the new ticket before the old one disconnects, so
+  // the old ticket's disconnect does not release it: the old ticket's use
+  // of it becomes the new one's, and its use count stays that of its users.
   const RAMReference link = ReadReferenceField(old, internet_transfer_ticket_fields::kDataLink);
+  WriteReferenceField(next, internet_transfer_ticket_fields::kDataLink, link);
+  WriteReferenceField(old, internet_transfer_ticket_fields::kDataLink, nilObject);
   if (!sameServer) {
     const bool countUses = !InternetMailService_UseHostTCP() && Exists(link);
     const auto adjust = [&](int delta) {
@@ -129,8 +134,6 @@ void InternetMailService_TransferAnother(RAMReference, RAMReference next, RAMRef
     }
     adjust(-1);
   }
-  WriteReferenceField(next, internet_transfer_ticket_fields::kDataLink, link);
-  WriteReferenceField(old, internet_transfer_ticket_fields::kDataLink, nilObject);
   WriteReferenceField(next, tf::kStatusAnnouncement, ReadReferenceField(old, tf::kStatusAnnouncement));
   if (!sameServer) {
     ObjectMethod(next.Value(), operation_ConnectForTicket);

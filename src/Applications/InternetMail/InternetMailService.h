@@ -79,7 +79,8 @@ bool InternetMailService_SameConnection(RAMReference ticket, RAMReference other)
 // new ticket. A ticket of the same server (its service description the
 // same choice as the old one's) takes the open, logged-in stream and its
 // reader; a ticket of another server of the provider takes only the data
-// link, after the old ticket's disconnect, and connects anew. Unless the
+// link, which leaves the old ticket before its disconnect (so that the old
+// ticket's use of it becomes the new one's), and connects anew. Unless the
 // streams are the host's, the link's use count is held up across that
 // disconnect and given back whether it ends well or fails.
 void InternetMailService_TransferAnother(RAMReference self, RAMReference next, RAMReference old);

@@ -441,6 +441,20 @@ void InternetMailTransferTicket_Quit(RAMReference self) {
   OnConnection(self, [](internet_mail::InternetMailTransferTicket& ticket) { ticket.Quit(); });
 }
 
+ArgumentWord InternetMailTransferTicket_LogInRoutine(ArgumentWord self, const ArgumentWords&, uint32_t) {
+  InternetMailTransferTicket_LogIn(RAMReference(uint32_t(self)));
+  return 0;
+}
+
+ArgumentWord InternetMailTransferTicket_QuitRoutine(ArgumentWord self, const ArgumentWords&, uint32_t) {
+  InternetMailTransferTicket_Quit(RAMReference(uint32_t(self)));
+  return 0;
+}
+
+ArgumentWord InternetMailTransferTicket_UnboundTransferRoutine(ArgumentWord, const ArgumentWords&, uint32_t) {
+  Fail(iTransferAborted);
+}
+
 uint32_t InternetMailTransferTicket_ReadLineAsLiteral(RAMReference reader, char* buffer, uint32_t size) {
   internet_mail::ReaderWire wire(reader, nilObject);
   internet_mail::FailureKind failed;

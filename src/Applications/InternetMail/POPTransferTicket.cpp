@@ -9,8 +9,6 @@
 #include "Applications/InternetMail/SMTPTransferTicket.h"
 #include "Communications/MailFramework/RFC822Headers.h"
 #include "Applications/InternetMail/InternetMailCodeWords.h"
-#include "Communications/MailFramework/PackageParts.h"
-#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 
@@ -433,21 +431,10 @@ using namespace internet_mail_code_words;
 namespace pf = pop_transfer_ticket_fields;
 
 constexpr NamedMethod kMethods[] = {
-    {operation_ProcessTransfer.Value(),
-     [](ArgumentWord, A, uint32_t) -> ArgumentWord { Fail(iTransferAborted); },
+    {operation_ProcessTransfer.Value(), InternetMailTransferTicket_UnboundTransferRoutine,
      "POPTransferTicket_ProcessTransfer"},
-    {operation_LogIn.Value(),
-     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       InternetMailTransferTicket_LogIn(Ref(s));
-       return 0;
-     },
-     "POPTransferTicket_LogIn"},
-    {operation_Quit.Value(),
-     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       InternetMailTransferTicket_Quit(Ref(s));
-       return 0;
-     },
-     "POPTransferTicket_Quit"},
+    {operation_LogIn.Value(), InternetMailTransferTicket_LogInRoutine, "POPTransferTicket_LogIn"},
+    {operation_Quit.Value(), InternetMailTransferTicket_QuitRoutine, "POPTransferTicket_Quit"},
     {operation_AccountName.Value(),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadReferenceField(Ref(s), pf::kAccountName).Value(); },
      "POPTransferTicket_AccountName"},

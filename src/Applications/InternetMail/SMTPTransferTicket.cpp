@@ -3,8 +3,6 @@
 #include <cstring>
 
 #include "Applications/InternetMail/InternetMailCodeWords.h"
-#include "Communications/MailFramework/PackageParts.h"
-#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 
 #include "SystemNumbers.h"
@@ -186,21 +184,10 @@ using namespace native_routine_table;
 using namespace internet_mail_code_words;
 
 constexpr NamedMethod kMethods[] = {
-    {operation_ProcessTransfer.Value(),
-     [](ArgumentWord, A, uint32_t) -> ArgumentWord { Fail(iTransferAborted); },
+    {operation_ProcessTransfer.Value(), InternetMailTransferTicket_UnboundTransferRoutine,
      "SMTPTransferTicket_ProcessTransfer"},
-    {operation_LogIn.Value(),
-     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       InternetMailTransferTicket_LogIn(Ref(s));
-       return 0;
-     },
-     "SMTPTransferTicket_LogIn"},
-    {operation_Quit.Value(),
-     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       InternetMailTransferTicket_Quit(Ref(s));
-       return 0;
-     },
-     "SMTPTransferTicket_Quit"},
+    {operation_LogIn.Value(), InternetMailTransferTicket_LogInRoutine, "SMTPTransferTicket_LogIn"},
+    {operation_Quit.Value(), InternetMailTransferTicket_QuitRoutine, "SMTPTransferTicket_Quit"},
 };
 constexpr auto kEntries = MethodEntries(kMethods, kSMTPTransferTicketFirst);
 

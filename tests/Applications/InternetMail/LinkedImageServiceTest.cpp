@@ -201,7 +201,8 @@ TEST_F(LinkedImageServiceTest, APOPTicketKeepsItsAccountAndItsTwoFlagsApart) {
 struct LineRead {
   std::string line, rest;
 };
-LineRead ReadLineThroughImage(const std::string& bytes, uint32_t size) {
+// An open line reader over a memory stream of the bytes.
+RAMReference LineReaderOver(const std::string& bytes) {
   const RAMReference memory = Object_NewTransient(kMemoryStreamClass, 0);
   MemoryStream_Open(memory, 0, true);
   MemoryStream_Write(memory, reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()));
@@ -209,6 +210,11 @@ LineRead ReadLineThroughImage(const std::string& bytes, uint32_t size) {
   const RAMReference reader = Object_NewTransient(kStreamReaderClass, 0);
   Reader_OpenReader(reader);
   ObjectMethod(reader.Value(), operation_SetTarget, Arguments(memory.Value()));
+  return reader;
+}
+
+LineRead ReadLineThroughImage(const std::string& bytes, uint32_t size) {
+  const RAMReference reader = LineReaderOver(bytes);
   LineRead read;
   std::vector<char> buffer(size + 1, 'x');
   uint32_t length = 0;
@@ -311,15 +317,9 @@ TEST_F(LinkedImageServiceTest, TheDisconnectLetsTheStreamAndItsReaderGo) {
 // A ticket whose connection is two memory streams: what the server sends,
 // read through a line reader, and what the ticket writes.
 struct ScriptedConnection {
-  RAMReference server, reader, written;
+  RAMReference reader, written;
   explicit ScriptedConnection(RAMReference ticket, const std::string& script) {
-    server = Object_NewTransient(kMemoryStreamClass, 0);
-    MemoryStream_Open(server, 0, true);
-    MemoryStream_Write(server, reinterpret_cast<const uint8_t*>(script.data()), uint32_t(script.size()));
-    MemoryStream_Open(server, 0, false);
-    reader = Object_NewTransient(kStreamReaderClass, 0);
-    Reader_OpenReader(reader);
-    ObjectMethod(reader.Value(), operation_SetTarget, Arguments(server.Value()));
+    reader = LineReaderOver(script);
     written = Object_NewTransient(kMemoryStreamClass, 0);
     MemoryStream_Open(written, 0, true);
     WriteReferenceField(ticket, tf::kStream, written);
@@ -366,6 +366,33 @@ TEST_F(LinkedImageServiceTest, TheImagesLogInAndGoodbyeSpeakEachProtocolOverTheT
     const RAMReference failure = Try([&] { Send(ticket, c.step); });
     EXPECT_EQ(failure, c.fails ? iTransferAborted : nilObject) << c.what;
     EXPECT_EQ(connection.Written(), c.written) << c.what;
+  }
+}
+
+TEST_F(LinkedImageServiceTest, ATicketOfAnotherServerTakesTheLinkWithItsUseAndConnectsAnew) {
+  // The old ticket used the link; the new one is of the provider's mailbox
+  // on a server with no name, whose lookup fails without asking anyone.
+  const RAMReference old =
+      SendForObject(service, operation_MakeCardTransferTickets, Arguments(0u, Choice("Fjord Net", 25).Value()));
+  const RAMReference next =
+      SendForObject(service, operation_MakeCollectionTransferTicket, Arguments(Choice("Fjord Net", 110, "").Value()));
+  const RAMReference link = Object_NewTransient(ClassNumber(PPPServer_), kNoInitParameters);
+  Send(link, operation_SetUseCount, Arguments(1u));
+  WriteReferenceField(old, internet_transfer_ticket_fields::kDataLink, link);
+  const RAMReference oldStream = ReadReferenceField(old, tf::kStream);
+
+  const RAMReference failure =
+      Try([&] { Send(service, operation_TransferAnother, Arguments(next.Value(), old.Value())); });
+  EXPECT_EQ(failure, iTransferAborted);
+  // The old ticket is disconnected without letting the link go: the new
+  // ticket holds it, used once, as the old one did.
+  ASSERT_TRUE(Exists(link));
+  EXPECT_EQ(ReadReferenceField(next, internet_transfer_ticket_fields::kDataLink), link);
+  EXPECT_TRUE(ReadReferenceField(old, internet_transfer_ticket_fields::kDataLink).IsNil());
+  EXPECT_EQ(Send(link, operation_UseCount), 1u);
+  EXPECT_TRUE(ReadReferenceField(old, tf::kStream).IsNil());
+  if (!oldStream.IsNil()) {
+    EXPECT_NE(ReadReferenceField(next, tf::kStream), oldStream);
   }
 }
 
