@@ -1,6 +1,6 @@
-// The code words of the Internet mail classes' native routines: one block
-// of the system's index space (45900 to 45999), a range per class. Their
-// routines are written in the mail framework's table form.
+// The code words of the Internet mail classes' native routines: two blocks
+// of the system's index space (45900 to 45999 and 46350 to 46449), a range
+// per class. Their routines are written in the mail framework's table form.
 #pragma once
 
 #include "Communications/MailFramework/MailFrameworkCodeWords.h"
@@ -13,4 +13,8 @@ using mail_code_words::NamedMethod;
 inline constexpr CodeWord kSummaryListItemFirst = SystemCode(45900);   // to 45919
 inline constexpr CodeWord kSummaryListFirst = SystemCode(45920);       // to 45939
 inline constexpr CodeWord kPOPMessageStreamFirst = SystemCode(45940);  // to 45949
+inline constexpr CodeWord kInternetMailServiceFirst = SystemCode(46350);         // to 46379
+inline constexpr CodeWord kInternetMailTransferTicketFirst = SystemCode(46380);  // to 46399
+inline constexpr CodeWord kPOPTransferTicketFirst = SystemCode(46400);           // to 46419
+inline constexpr CodeWord kSMTPTransferTicketFirst = SystemCode(46420);          // to 46429
 }  // namespace internet_mail_code_words

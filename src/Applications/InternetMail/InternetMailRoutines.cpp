@@ -1,11 +1,31 @@
 #include "Applications/InternetMail/InternetMailRoutines.h"
 
+#include "Applications/InternetMail/InternetMailService.h"
+#include "Applications/InternetMail/InternetMailTransferTicket.h"
 #include "Applications/InternetMail/POPMessageStream.h"
+#include "Applications/InternetMail/POPTransferTicket.h"
+#include "Applications/InternetMail/SMTPTransferTicket.h"
 #include "Applications/InternetMail/SummaryList.h"
 #include "Applications/InternetMail/SummaryListItem.h"
+#include "Communications/MailFramework/PackageParts.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
+
+namespace {
+
+const ImageIndexical kFailureIndexicals[] = {
+    {"iServerConnectError", &iServerConnectError},
+    {"iTransferAborted", &iTransferAborted},
+};
+
+}  // namespace
 
 void EnterInternetMailRoutines() {
   InstallSummaryListItemRoutines();
   InstallSummaryListRoutines();
   InstallPOPMessageStreamRoutines();
+  InstallInternetMailServiceRoutines();
+  InstallInternetMailTransferTicketRoutines();
+  InstallPOPTransferTicketRoutines();
+  InstallSMTPTransferTicketRoutines();
+  RegisterImageIndexicals(kFailureIndexicals);
 }

@@ -1,6 +1,32 @@
 #include "Applications/InternetMail/InternetMailTransferTicket.h"
 
 #include <cstring>
+#include <memory>
+
+#include "Applications/InternetMail/InternetMailCodeWords.h"
+#include "Applications/InternetMail/POPTransferTicket.h"
+#include "Applications/InternetMail/SMTPTransferTicket.h"
+#include "Communications/DNSResolver/DNSResolver.h"
+#include "Communications/DNSResolver/MakeIPAddress.h"
+#include "Communications/MailFramework/InternetServiceInfo.h"
+#include "Communications/MailFramework/PackageParts.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Communications/MailFramework/TransferTicket.h"
+#include "Communications/Streams/Reader.h"
+#include "Communications/Streams/StreamReader.h"
+#include "Communications/TCPStreams/TCPStreamSelector.h"
+#include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Kernel/StreamServices.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+
+#include "SystemNumbers.h"
 
 namespace internet_mail {
 
@@ -153,6 +179,13 @@ void InternetMailTransferTicket::TakeDataLink(InternetMailTransferTicket& old) {
   old.dataLinkHeld_ = false;
 }
 
+void InternetMailTransferTicket::ResumeConnection(ConnectionServices& services, MailWire* wire, bool dataLinkHeld) {
+  services_ = &services;
+  wire_ = wire;
+  dataLinkHeld_ = dataLinkHeld;
+  disconnecting_ = false;
+}
+
 void InternetMailTransferTicket::Abort() {
   if (disconnecting_) return;
   display_.SetStatus(texts::kStoppingTransfer);
@@ -166,3 +199,313 @@ void InternetMailTransferTicket::CheckForStop() {
 }
 
 }  // namespace internet_mail
+
+// The base in the image.
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iServerConnectError;
+
+namespace internet_mail {
+
+void ReaderWire::Write(const uint8_t* bytes, size_t count) {
+  ObjectMethod(stream_.Value(), operation_Write, Arguments(HostWord(bytes), uint32_t(count)));
+}
+
+size_t ReaderWire::LookAhead(uint8_t* destination, size_t count) {
+  return Reader_LookAhead(reader_, destination, uint32_t(count));
+}
+
+void ReaderWire::Consume(size_t count) { Reader_GetBytes(reader_, nullptr, uint32_t(count)); }
+
+}  // namespace internet_mail
+
+namespace f = internet_mail_transfer_ticket_fields;
+
+void InternetMailTransferTicket_Init(RAMReference self, ArgumentWord parameters) {
+  InheritedObjectMethod(kInternetMailTransferTicketClass, self.Value(), operation_Init, Arguments(parameters));
+  if (iTCPStreamSelector.IsNil() || !Object_HasObject(iTCPStreamSelector.Value())) return;
+  if (TCPStreamSelector_PreferredTCPStreamClass(iTCPStreamSelector) == 0) return;
+  const NewTCPStreamParameters unconnected{};
+  const RAMReference stream = TCPStreamSelector_NewPreferredTCPStream(iTCPStreamSelector, &unconnected);
+  const RAMReference reader = Object_NewNear(kStreamReaderClass, stream, kNoInitParameters);
+  Reader_OpenReader(reader);
+  ObjectMethod(reader.Value(), operation_SetTarget, Arguments(stream.Value()));
+  WriteReferenceField(self, transfer_ticket_fields::kStream, stream);
+  WriteReferenceField(self, f::kStreamReader, reader);
+}
+
+namespace {
+
+namespace tf = transfer_ticket_fields;
+
+bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+uint32_t Ask(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
+  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
+}
+
+// A text of the image as the commands carry it (one byte a character).
+std::string Narrow(RAMReference text) {
+  if (!Exists(text)) return {};
+  const std::u16string characters = TextCharacters(text);
+  std::string narrow;
+  for (char16_t c : characters) narrow += c < 0x100 ? char(c) : '?';
+  return narrow;
+}
+
+RAMReference ServiceInfoOf(RAMReference ticket) {
+  const RAMReference choice = ReadReferenceField(ticket, tf::kServiceChoice);
+  if (!Exists(choice) || !Object_Implements(choice, kInternetServiceChoiceClass)) return nilObject;
+  return ReadReferenceField(choice, internet_service_choice_fields::kInternetServiceInfo);
+}
+
+// The image's failure for the ticket's.
+[[noreturn]] void FailAs(internet_mail::FailureKind kind) {
+  using internet_mail::FailureKind;
+  Fail(kind == FailureKind::kStreamError           ? iStreamError
+       : kind == FailureKind::kServerConnectError  ? iServerConnectError
+                                                   : iTransferAborted);
+}
+
+// What a transfer shows, on the ticket's status announcement when it has
+// one. The package's error and information announcements are not objects
+// of the system yet: their texts go with the failure that follows them.
+class StatusDisplay final : public internet_mail::TransferDisplay {
+ public:
+  explicit StatusDisplay(RAMReference ticket) : ticket_(ticket) {}
+  void SetHeading(const std::string&) override {}
+  void SetStatus(const std::string&) override {}
+  void UpdateStatusIndicator(uint32_t percent) override {
+    const RAMReference status = ReadReferenceField(ticket_, tf::kStatusAnnouncement);
+    if (Exists(status)) Ask(status, operation_UpdateStatusIndicator, Arguments(percent));
+  }
+  void AnnounceError(const std::string&) override {}
+  void AnnounceInfo(const std::string&) override {}
+
+ private:
+  RAMReference ticket_;
+};
+
+// The ticket's connection as the image holds it: its data link, its Stream
+// and the line reader on it.
+class TicketConnection final : public internet_mail::ConnectionServices {
+ public:
+  explicit TicketConnection(RAMReference ticket)
+      : ticket_(ticket),
+        wire_(ReadReferenceField(ticket, internet_mail_transfer_ticket_fields::kStreamReader),
+              ReadReferenceField(ticket, tf::kStream)) {}
+  void AcquireDataLink() override { InternetTransferTicket_AcquireDataLink(ticket_); }
+  void ReleaseDataLink() override { InternetTransferTicket_ReleaseDataLink(ticket_); }
+  uint32_t MakeIPAddress(const std::string& hostName) override {
+    const RAMReference name = NewTextOfCharacters(std::u16string(hostName.begin(), hostName.end()));
+    uint32_t address = 0;
+    const RAMReference failure = Try([&] { address = ::MakeIPAddress(name); });
+    using internet_mail::FailureKind;
+    if (!failure.IsNil() && failure == iDNSLookupFailed)
+      throw internet_mail::MailFailure(FailureKind::kDNSLookupFailed);
+    if (!failure.IsNil() && failure == iNoDNSRegistered)
+      throw internet_mail::MailFailure(FailureKind::kNoDNSRegistered);
+    if (!failure.IsNil()) Fail(failure);
+    return address;
+  }
+  internet_mail::MailWire& Connect(uint32_t address, uint16_t port) override {
+    const RAMReference stream = Stream();
+    if (!Exists(stream)) throw internet_mail::MailFailure(internet_mail::FailureKind::kServerConnectError);
+    Ask(stream, operation_SetRemoteIPAddress, Arguments(address));
+    Ask(stream, operation_SetRemotePort, Arguments(uint32_t(port)));
+    Ask(stream, operation_Connect);
+    return wire_;
+  }
+  void Disconnect() override {
+    const RAMReference stream = Stream();
+    if (Exists(stream) && (Ask(stream, operation_Connected) & 0xFF) != 0) Ask(stream, operation_Disconnect);
+  }
+  void AdjustDataLinkUseCount(int delta) override {
+    const RAMReference link = ReadReferenceField(ticket_, internet_transfer_ticket_fields::kDataLink);
+    if (Exists(link)) Ask(link, operation_SetUseCount, Arguments(uint32_t(int(Ask(link, operation_UseCount)) + delta)));
+  }
+  internet_mail::MailWire& Wire() { return wire_; }
+  bool HasDataLink() const { return Exists(ReadReferenceField(ticket_, internet_transfer_ticket_fields::kDataLink)); }
+
+ private:
+  RAMReference Stream() const { return ReadReferenceField(ticket_, tf::kStream); }
+  RAMReference ticket_;
+  internet_mail::ReaderWire wire_;
+};
+
+// A POP ticket's log-in and goodbye deliver nothing.
+class NoDelivery final : public internet_mail::MailboxDelivery {
+ public:
+  uint64_t TotalFreeBytes() override { return 0; }
+  void DeliverMessage(const std::string&) override {}
+  void CommitInBox() override {}
+  void PostNoNewMessages() override {}
+  void PostDoneCollecting() override {}
+};
+
+// The protocol's side of an image ticket, made for one step of its
+// connection: the provider's and the server's names, the port, and the
+// reply address or the account.
+struct ProtocolTicket {
+  StatusDisplay display;
+  NoDelivery delivery;
+  std::unique_ptr<internet_mail::InternetMailTransferTicket> ticket;
+  explicit ProtocolTicket(RAMReference self) : display(self) {
+    const RAMReference choice = ReadReferenceField(self, tf::kServiceChoice);
+    const RAMReference info = ServiceInfoOf(self);
+    const std::string provider =
+        Exists(choice) && Object_Implements(choice, kInternetServiceChoiceClass)
+            ? Narrow(ReadReferenceField(choice, internet_service_choice_fields::kInternetProviderName))
+            : std::string();
+    const std::string host = Exists(info) ? Narrow(RAMReference(Ask(info, operation_HostName))) : std::string();
+    const uint16_t port = Exists(info) ? uint16_t(Ask(info, operation_HostPort)) : 0;
+    if (Object_Implements(self, kPOPTransferTicketClass)) {
+      ticket = std::make_unique<internet_mail::POPTransferTicket>(
+          display, provider, host, port, Narrow(ReadReferenceField(self, pop_transfer_ticket_fields::kAccountName)),
+          Narrow(ReadReferenceField(self, pop_transfer_ticket_fields::kPassword)), delivery);
+    } else {
+      const RAMReference reply =
+          Exists(info) && Object_Implements(info, ClassNumber(SMTPServiceInfo_))
+              ? RAMReference(Ask(info, operation_ReplyAddress))
+              : nilObject;
+      ticket = std::make_unique<internet_mail::SMTPTransferTicket>(display, provider, host, port, Narrow(reply));
+    }
+  }
+};
+
+}  // namespace
+
+void InternetMailTransferTicket_ConnectForTicket(RAMReference self) {
+  WriteBitField(self, TAVEL_BIT_FIELD(_InternetMailTransferTicket_disconnecting_fixedOffset_), 0);
+  ProtocolTicket protocol(self);
+  TicketConnection connection(self);
+  protocol.ticket->ResumeConnection(connection, nullptr, connection.HasDataLink());
+  internet_mail::FailureKind failed;
+  try {
+    protocol.ticket->ConnectForTicket(connection);
+    return;
+  } catch (const internet_mail::MailFailure& failure) {
+    failed = failure.kind;
+  }
+  FailAs(failed);
+}
+
+void InternetMailTransferTicket_DisconnectForTicket(RAMReference self) {
+  WriteBitField(self, TAVEL_BIT_FIELD(_InternetMailTransferTicket_disconnecting_fixedOffset_), 1);
+  const RAMReference stream = ReadReferenceField(self, tf::kStream);
+  const RAMReference reader = ReadReferenceField(self, internet_mail_transfer_ticket_fields::kStreamReader);
+  if (Exists(stream) && (Ask(stream, operation_Connected) & 0xFF) != 0 && (Ask(stream, operation_Aborted) & 0xFF) == 0) {
+    ProtocolTicket protocol(self);
+    TicketConnection connection(self);
+    protocol.ticket->ResumeConnection(connection, &connection.Wire(), false);
+    // The connection closes whatever the server made of the goodbye.
+    try {
+      protocol.ticket->Quit();
+    } catch (const internet_mail::MailFailure&) {
+    }
+    Ask(stream, operation_Disconnect);
+  }
+  if (Exists(reader)) {
+    Ask(reader, operation_SetTarget, Arguments(0u));
+    Object_Destroy(reader);
+  }
+  WriteReferenceField(self, internet_mail_transfer_ticket_fields::kStreamReader, nilObject);
+  WriteReferenceField(self, tf::kStream, nilObject);
+  if (Exists(stream)) Object_Destroy(stream);
+  InternetTransferTicket_ReleaseDataLink(self);
+}
+
+namespace {
+
+// One step of the protocol over the ticket's open connection.
+template <class Step>
+void OnConnection(RAMReference self, Step&& step) {
+  ProtocolTicket protocol(self);
+  TicketConnection connection(self);
+  protocol.ticket->ResumeConnection(connection, &connection.Wire(), connection.HasDataLink());
+  internet_mail::FailureKind failed;
+  try {
+    step(*protocol.ticket);
+    return;
+  } catch (const internet_mail::MailFailure& failure) {
+    failed = failure.kind;
+  }
+  FailAs(failed);
+}
+
+}  // namespace
+
+void InternetMailTransferTicket_LogIn(RAMReference self) {
+  OnConnection(self, [](internet_mail::InternetMailTransferTicket& ticket) { ticket.LogIn(); });
+}
+
+void InternetMailTransferTicket_Quit(RAMReference self) {
+  OnConnection(self, [](internet_mail::InternetMailTransferTicket& ticket) { ticket.Quit(); });
+}
+
+ArgumentWord InternetMailTransferTicket_LogInRoutine(ArgumentWord self, const ArgumentWords&, uint32_t) {
+  InternetMailTransferTicket_LogIn(RAMReference(uint32_t(self)));
+  return 0;
+}
+
+ArgumentWord InternetMailTransferTicket_QuitRoutine(ArgumentWord self, const ArgumentWords&, uint32_t) {
+  InternetMailTransferTicket_Quit(RAMReference(uint32_t(self)));
+  return 0;
+}
+
+ArgumentWord InternetMailTransferTicket_UnboundTransferRoutine(ArgumentWord, const ArgumentWords&, uint32_t) {
+  Fail(iTransferAborted);
+}
+
+uint32_t InternetMailTransferTicket_ReadLineAsLiteral(RAMReference reader, char* buffer, uint32_t size) {
+  internet_mail::ReaderWire wire(reader, nilObject);
+  internet_mail::FailureKind failed;
+  try {
+    return uint32_t(internet_mail::ReadLineAsLiteral(wire, buffer, size));
+  } catch (const internet_mail::MailFailure& failure) {
+    failed = failure.kind;
+  }
+  // The image's failure is raised once the host's exception is done with.
+  Fail(failed == internet_mail::FailureKind::kStreamError ? iStreamError : iServerConnectError);
+}
+
+namespace {
+
+using namespace native_routine_table;
+using namespace internet_mail_code_words;
+
+constexpr NamedMethod kMethods[] = {
+    {operation_ConnectForTicket.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       InternetMailTransferTicket_ConnectForTicket(Ref(s));
+       return 0;
+     },
+     "InternetMailTransferTicket_ConnectForTicket"},
+    {operation_DisconnectForTicket.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       InternetMailTransferTicket_DisconnectForTicket(Ref(s));
+       return 0;
+     },
+     "InternetMailTransferTicket_DisconnectForTicket"},
+    {operation_Init.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       InternetMailTransferTicket_Init(Ref(s), a.words[0]);
+       return 0;
+     },
+     "InternetMailTransferTicket_Init"},
+};
+constexpr auto kEntries = MethodEntries(kMethods, kInternetMailTransferTicketFirst);
+// The intrinsic's code word follows the methods'.
+inline constexpr CodeWord kReadLineAsLiteralCode = kInternetMailTransferTicketFirst + uint32_t(std::size(kMethods));
+
+ArgumentWord ReadLineAsLiteralRoutine(ArgumentWord first, A a, uint32_t) {
+  return InternetMailTransferTicket_ReadLineAsLiteral(Ref(first), HostPointer<char*>(a.words[0]), W(a.words[1]));
+}
+
+}  // namespace
+
+std::span<const SystemMethod> InternetMailTransferTicketOperations() { return kEntries; }
+
+void InstallInternetMailTransferTicketRoutines() {
+  InstallMethods(kMethods, kInternetMailTransferTicketFirst);
+  NativeCodeTable::RegisterSystemRoutine(kReadLineAsLiteralCode, ReadLineAsLiteralRoutine);
+  NativeCodeTable::RegisterRoutineName("InternetMailTransferTicket_ReadLineAsLiteral", kReadLineAsLiteralCode);
+}

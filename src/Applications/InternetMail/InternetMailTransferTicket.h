@@ -21,6 +21,14 @@
 #include <string>
 #include <string_view>
 
+#include "Communications/MailFramework/InternetTransferTicket.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
+
+#define TAVEL_GENERATED_HEADER "InternetMailTransferTicket.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 namespace internet_mail {
 
 enum class FailureKind {
@@ -178,6 +186,9 @@ class InternetMailTransferTicket {
   void TakeConnection(InternetMailTransferTicket& old);
   // Takes over another ticket's data link only.
   void TakeDataLink(InternetMailTransferTicket& old);
+  // Goes on with a connection (and data link) that outlived another
+  // object of this ticket: the image keeps them in the ticket's fields.
+  void ResumeConnection(ConnectionServices& services, MailWire* wire, bool dataLinkHeld);
 
   bool Connected() const { return wire_ != nullptr; }
   bool Disconnecting() const { return disconnecting_; }
@@ -217,3 +228,69 @@ class InternetMailTransferTicket {
 };
 
 }  // namespace internet_mail
+
+// Class InternetMailTransferTicket (2494, provisional): the same base in the
+// image, an InternetTransferTicket with two fields after its own,
+// disconnecting and streamReader (the line reader on the ticket's Stream).
+// ProcessTransfer, LogIn and Quit are each protocol's ticket's.
+inline constexpr ClassNumber kInternetMailTransferTicketClass = InternetMailTransferTicket_;  // provisional
+
+namespace internet_mail_transfer_ticket_fields {
+inline constexpr uint32_t kStreamReader = _InternetMailTransferTicket_streamReader_fixedOffset_;
+}  // namespace internet_mail_transfer_ticket_fields
+
+namespace internet_mail {
+
+// A wire over the image's objects: the bytes the server sent through a line
+// reader (peeked, then consumed), the bytes written into the stream.
+class ReaderWire final : public MailWire {
+ public:
+  ReaderWire(RAMReference reader, RAMReference stream) : reader_(reader), stream_(stream) {}
+  void Write(const uint8_t* bytes, size_t count) override;
+  size_t LookAhead(uint8_t* destination, size_t count) override;
+  void Consume(size_t count) override;
+
+ private:
+  RAMReference reader_, stream_;
+};
+
+}  // namespace internet_mail
+
+// The connection ended while a reply was awaited (an object of the image,
+// bound at the boot; nil before).
+extern RAMReference iServerConnectError;
+
+// The image's connect: the data link (kept when one was handed on), the
+// name lookup, the stream's connection and the protocol's log-in, through
+// the C++ ticket of the image ticket's protocol; its failures become the
+// image's (iTransferAborted, iServerConnectError, iStreamError).
+void InternetMailTransferTicket_ConnectForTicket(RAMReference self);
+// The image's disconnect: disconnecting set; the protocol's goodbye and the
+// stream's Disconnect while it is connected and not aborted; the reader
+// untargeted and destroyed, the stream destroyed, the data link released.
+void InternetMailTransferTicket_DisconnectForTicket(RAMReference self);
+
+// The log-in and the goodbye of the ticket's protocol (SMTP for an
+// SMTPTransferTicket, POP3 for a POPTransferTicket) over its open
+// connection.
+void InternetMailTransferTicket_LogIn(RAMReference self);
+void InternetMailTransferTicket_Quit(RAMReference self);
+// Their routines, for the method tables of both tickets; and the routine
+// of their transfer, which the image cannot run yet (it fails with
+// iTransferAborted, so that the post office gives the ticket up).
+ArgumentWord InternetMailTransferTicket_LogInRoutine(ArgumentWord self, const ArgumentWords&, uint32_t);
+ArgumentWord InternetMailTransferTicket_QuitRoutine(ArgumentWord self, const ArgumentWords&, uint32_t);
+ArgumentWord InternetMailTransferTicket_UnboundTransferRoutine(ArgumentWord self, const ArgumentWords&, uint32_t);
+
+// The inherited Init; then a new stream of iTCPStreamSelector's preferred
+// class becomes the ticket's Stream and a line reader made near it, open
+// and targeted at it, its StreamReader (neither without a selector).
+void InternetMailTransferTicket_Init(RAMReference self, ArgumentWord parameters);
+// ReadLineAsLiteral (above) over the image's line reader: the line in the
+// buffer ended by a NUL, its length answered; a line that does not fit
+// fails with iStreamError, the end of the connection with
+// iServerConnectError.
+uint32_t InternetMailTransferTicket_ReadLineAsLiteral(RAMReference reader, char* buffer, uint32_t size);
+
+std::span<const SystemMethod> InternetMailTransferTicketOperations();
+void InstallInternetMailTransferTicketRoutines();

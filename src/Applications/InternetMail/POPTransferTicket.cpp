@@ -8,6 +8,11 @@
 #include "Applications/InternetMail/POPMessageStream.h"
 #include "Applications/InternetMail/SMTPTransferTicket.h"
 #include "Communications/MailFramework/RFC822Headers.h"
+#include "Applications/InternetMail/InternetMailCodeWords.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+
+#include "SystemNumbers.h"
 
 namespace internet_mail {
 
@@ -412,3 +417,57 @@ void POPTransferTicket::ProcessTransfer(SummaryList& summary) {
 }
 
 }  // namespace internet_mail
+
+// The ticket in the image: its account, the HasAccountInfo accessors over
+// its own fields, and the POP3 log-in and goodbye over its connection. The
+// collection itself (the summary, the rules, the In box) is not bound in
+// the image yet: until it is, the transfer fails and the post office gives
+// the ticket up, leaving every message on the server.
+
+namespace {
+
+using namespace native_routine_table;
+using namespace internet_mail_code_words;
+namespace pf = pop_transfer_ticket_fields;
+
+constexpr NamedMethod kMethods[] = {
+    {operation_ProcessTransfer.Value(), InternetMailTransferTicket_UnboundTransferRoutine,
+     "POPTransferTicket_ProcessTransfer"},
+    {operation_LogIn.Value(), InternetMailTransferTicket_LogInRoutine, "POPTransferTicket_LogIn"},
+    {operation_Quit.Value(), InternetMailTransferTicket_QuitRoutine, "POPTransferTicket_Quit"},
+    {operation_AccountName.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadReferenceField(Ref(s), pf::kAccountName).Value(); },
+     "POPTransferTicket_AccountName"},
+    {operation_SetAccountName.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       WriteReferenceField(Ref(s), pf::kAccountName, Ref(a.words[0]));
+       return 0;
+     },
+     "POPTransferTicket_SetAccountName"},
+    {operation_Password.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadReferenceField(Ref(s), pf::kPassword).Value(); },
+     "POPTransferTicket_Password"},
+    {operation_SetPassword.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       WriteReferenceField(Ref(s), pf::kPassword, Ref(a.words[0]));
+       return 0;
+     },
+     "POPTransferTicket_SetPassword"},
+    {operation_PromptForPassword.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       return ReadBitField(Ref(s), POP_TICKET_PROMPT_FOR_PASSWORD);
+     },
+     "POPTransferTicket_PromptForPassword"},
+    {operation_SetPromptForPassword.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       WriteBitField(Ref(s), POP_TICKET_PROMPT_FOR_PASSWORD, uint8_t(a.words[0]) != 0);
+       return 0;
+     },
+     "POPTransferTicket_SetPromptForPassword"},
+};
+constexpr auto kEntries = MethodEntries(kMethods, kPOPTransferTicketFirst);
+
+}  // namespace
+
+std::span<const SystemMethod> POPTransferTicketOperations() { return kEntries; }
+void InstallPOPTransferTicketRoutines() { InstallMethods(kMethods, kPOPTransferTicketFirst); }

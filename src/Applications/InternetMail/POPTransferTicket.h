@@ -25,6 +25,9 @@
 #include "Applications/InternetMail/POPMessageFilter.h"
 #include "Applications/InternetMail/SummaryList.h"
 
+#define TAVEL_GENERATED_HEADER "POPTransferTicket.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 namespace internet_mail {
 
 inline constexpr size_t kPOPLineBytes = 512;
@@ -110,3 +113,22 @@ class POPTransferTicket : public InternetMailTransferTicket {
 };
 
 }  // namespace internet_mail
+
+// Class POPTransferTicket (2498, provisional): the ticket in the image, an
+// InternetMailTransferTicket with the account fields of HasAccountInfo
+// (accountName, password, promptForPassword), then summaryList and
+// onlyUpdateSummary.
+inline constexpr ClassNumber kPOPTransferTicketClass = POPTransferTicket_;  // provisional
+
+namespace pop_transfer_ticket_fields {
+inline constexpr uint32_t kAccountName = _POPTransferTicket_accountName_fixedOffset_;
+inline constexpr uint32_t kPassword = _POPTransferTicket_password_fixedOffset_;
+inline constexpr uint32_t kSummaryList = _POPTransferTicket_summaryList_fixedOffset_;
+}  // namespace pop_transfer_ticket_fields
+
+// The flags of a POP ticket, as the bit accessors take them (byte, bit).
+#define POP_TICKET_PROMPT_FOR_PASSWORD TAVEL_BIT_FIELD(_POPTransferTicket_promptForPassword_fixedOffset_)
+#define POP_TICKET_ONLY_UPDATE_SUMMARY TAVEL_BIT_FIELD(_POPTransferTicket_onlyUpdateSummary_fixedOffset_)
+
+std::span<const SystemMethod> POPTransferTicketOperations();
+void InstallPOPTransferTicketRoutines();

@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+#include "Applications/InternetMail/InternetMailCodeWords.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+
+#include "SystemNumbers.h"
+
 namespace internet_mail {
 
 bool FitsCommandLiteral(std::string_view text, size_t literalCharacters) {
@@ -167,3 +172,26 @@ void SMTPTransferTicket::ProcessTransfer(const SMTPMessage& message) {
 }
 
 }  // namespace internet_mail
+
+// The ticket in the image: the SMTP log-in and goodbye over its
+// connection. Sending the card takes the formatter writing into the
+// ticket, which the image cannot drive yet: until it can, the transfer
+// fails, and the post office gives the ticket up with its card unsent.
+
+namespace {
+
+using namespace native_routine_table;
+using namespace internet_mail_code_words;
+
+constexpr NamedMethod kMethods[] = {
+    {operation_ProcessTransfer.Value(), InternetMailTransferTicket_UnboundTransferRoutine,
+     "SMTPTransferTicket_ProcessTransfer"},
+    {operation_LogIn.Value(), InternetMailTransferTicket_LogInRoutine, "SMTPTransferTicket_LogIn"},
+    {operation_Quit.Value(), InternetMailTransferTicket_QuitRoutine, "SMTPTransferTicket_Quit"},
+};
+constexpr auto kEntries = MethodEntries(kMethods, kSMTPTransferTicketFirst);
+
+}  // namespace
+
+std::span<const SystemMethod> SMTPTransferTicketOperations() { return kEntries; }
+void InstallSMTPTransferTicketRoutines() { InstallMethods(kMethods, kSMTPTransferTicketFirst); }

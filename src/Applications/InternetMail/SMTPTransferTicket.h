@@ -19,6 +19,9 @@
 #include "Applications/InternetMail/InternetMailTransferTicket.h"
 #include "Communications/MailFramework/RFC822HeaderWriter.h"
 
+#define TAVEL_GENERATED_HEADER "SMTPTransferTicket.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 namespace internet_mail {
 
 struct SMTPRecipientInfo {
@@ -85,3 +88,10 @@ void ReplaceOwnOriginators(std::vector<rfc822::Addressee>& originators,
 bool FitsCommandLiteral(std::string_view text, size_t literalCharacters);
 
 }  // namespace internet_mail
+
+// Class SMTPTransferTicket (2497, provisional): the ticket in the image, an
+// InternetMailTransferTicket with the two line-end bits after its fields.
+inline constexpr ClassNumber kSMTPTransferTicketClass = SMTPTransferTicket_;  // provisional
+
+std::span<const SystemMethod> SMTPTransferTicketOperations();
+void InstallSMTPTransferTicketRoutines();

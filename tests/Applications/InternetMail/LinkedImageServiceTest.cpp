@@ -1,0 +1,399 @@
+// The Internet mail service and its tickets as the linked image binds them:
+// objects of the image's classes, reached through dispatch and the image's
+// intrinsic, their natives entered at the boot.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../Environments/Windows/SimulatorWorld.h"
+#include "Applications/InternetMail/InternetMailService.h"
+#include "Applications/InternetMail/InternetMailTransferTicket.h"
+#include "Applications/InternetMail/POPTransferTicket.h"
+#include "Applications/InternetMail/SMTPTransferTicket.h"
+#include "Communications/MailFramework/InternetServiceInfo.h"
+#include "Communications/MailFramework/PackageParts.h"
+#include "Communications/MailFramework/PostOffice.h"
+#include "Communications/MailFramework/TransferTicket.h"
+#include "Communications/Streams/MemoryStream.h"
+#include "Communications/Streams/Reader.h"
+#include "Communications/Streams/StreamReader.h"
+#include "Communications/TCPStreams/TCPStreamSelector.h"
+#include "Underpinnings/Kernel/ListSupport.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/StreamServices.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/Volumes/BringupStage.h"
+
+#include "SystemNumbers.h"
+
+namespace {
+
+namespace tf = transfer_ticket_fields;
+namespace cf = internet_service_choice_fields;
+namespace sf = internet_service_info_fields;
+namespace mf = internet_mail_transfer_ticket_fields;
+
+bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+std::string Narrow(RAMReference text) {
+  if (!Exists(text)) return "(nil)";
+  const std::u16string characters = TextCharacters(text);
+  return std::string(characters.begin(), characters.end());
+}
+RAMReference Text(const std::string& narrow) { return NewTextOfCharacters(std::u16string(narrow.begin(), narrow.end())); }
+
+class LinkedImageServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PowerOnSimulatedDevice();
+    ASSERT_EQ(BringupStage::SystemStage(), SystemBringupStage::kFull);
+    service = Object_NewTransient(kInternetMailServiceClass, kNoInitParameters);
+  }
+  SimulatorWorld world;
+  RAMReference service;
+
+  static uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
+    return uint32_t(ObjectMethod(object.Value(), operation, arguments));
+  }
+  static RAMReference SendForObject(RAMReference object, OperationNumber operation,
+                                    const ArgumentWords& arguments = kNoArguments) {
+    return RAMReference(Send(object, operation, arguments));
+  }
+  static bool Yes(uint32_t answer) { return (answer & 0xFF) != 0; }
+
+  // A choice of the provider's server on that port.
+  RAMReference Choice(const std::string& provider, uint32_t port, const std::string& host = "mail.test") {
+    const RAMReference info = Object_NewTransient(kInternetServiceInfoClass, kNoInitParameters);
+    WriteWordField(info, sf::kServiceType, port);
+    WriteReferenceField(info, sf::kHostName, Text(host));
+    WriteWordField(info, sf::kHostPort, port);
+    const RAMReference choice = Object_NewTransient(kInternetServiceChoiceClass, kNoInitParameters);
+    WriteReferenceField(choice, cf::kInternetProviderName, Text(provider));
+    WriteReferenceField(choice, cf::kInternetServiceInfo, info);
+    Send(choice, operation_SetService, Arguments(service.Value()));
+    return choice;
+  }
+};
+
+TEST_F(LinkedImageServiceTest, EachTicketIsMadeWithItsOwnCopyOfTheChoiceAndAStreamWithItsLineReader) {
+  EXPECT_TRUE(Object_Implements(service, kElectronicMailServiceClass));
+  EXPECT_TRUE(Object_Implements(service, ClassNumber(CanInstallSelf_)));
+  const RAMReference choice = Choice("Fjord Net", 110);
+  struct Case {
+    const char* what;
+    OperationNumber make;
+    bool choiceSecond;  // the card's ticket takes (card, choice)
+    ClassNumber ticketClass;
+    bool onlyUpdateSummary;
+  } cases[] = {
+      {"collection", operation_MakeCollectionTransferTicket, false, kPOPTransferTicketClass, false},
+      {"report", operation_MakeSummaryTransferTicket, false, kPOPTransferTicketClass, true},
+      {"card", operation_MakeCardTransferTickets, true, kSMTPTransferTicketClass, false},
+  };
+  const bool haveSelector =
+      Exists(iTCPStreamSelector) && TCPStreamSelector_PreferredTCPStreamClass(iTCPStreamSelector) != 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RAMReference ticket = SendForObject(
+        service, c.make, c.choiceSecond ? Arguments(0u, choice.Value()) : Arguments(choice.Value()));
+    ASSERT_TRUE(Exists(ticket));
+    EXPECT_EQ(Object_ClassNumberOfObject(ticket), c.ticketClass);
+    EXPECT_TRUE(Object_Implements(ticket, kInternetMailTransferTicketClass));
+    EXPECT_TRUE(Object_Implements(ticket, kInternetTransferTicketClass));
+    const RAMReference copy = ReadReferenceField(ticket, tf::kServiceChoice);
+    ASSERT_TRUE(Exists(copy));
+    EXPECT_NE(copy, choice);
+    EXPECT_EQ(Narrow(ReadReferenceField(copy, cf::kInternetProviderName)), "Fjord Net");
+    if (c.ticketClass == kPOPTransferTicketClass) {
+      EXPECT_EQ(Yes(Send(ticket, operation_OnlyUpdateSummary)), c.onlyUpdateSummary);
+    }
+    // The ticket talks over a stream of the preferred class through a line
+    // reader targeted at it.
+    if (!haveSelector) continue;
+    const RAMReference stream = ReadReferenceField(ticket, tf::kStream);
+    const RAMReference reader = SendForObject(ticket, operation_StreamReader);
+    ASSERT_TRUE(Exists(stream));
+    ASSERT_TRUE(Exists(reader));
+    EXPECT_EQ(Object_ClassNumberOfObject(stream).Value(), TCPStreamSelector_PreferredTCPStreamClass(iTCPStreamSelector));
+    EXPECT_EQ(Object_ClassNumberOfObject(reader), kStreamReaderClass);
+    EXPECT_EQ(SendForObject(reader, operation_Target), stream);
+  }
+}
+
+TEST_F(LinkedImageServiceTest, TheServiceAnswersThePostOfficeAndGoesIntoItsListOnce) {
+  Send(service, operation_SetMode, Arguments(0x81234567u));
+  EXPECT_EQ(Send(service, operation_Mode), 0x81234567u);
+  EXPECT_TRUE(Yes(Send(service, operation_CanConnectNow, Arguments(0u))));
+  EXPECT_FALSE(Yes(Send(service, operation_IsNativeAddressLabel, Arguments(0u))));
+  const RAMReference email = Object_NewTransient(ClassNumber(EMailAddressInfo_), kNoInitParameters);
+  const RAMReference list = Object_NewTransient(kObjectListClass, kNoInitParameters);
+  EXPECT_TRUE(Yes(Send(service, operation_CanAcceptAddressLabel, Arguments(email.Value()))));
+  EXPECT_FALSE(Yes(Send(service, operation_CanAcceptAddressLabel, Arguments(list.Value()))));
+  EXPECT_FALSE(Yes(Send(service, operation_CanAcceptAddressLabel, Arguments(0u))));
+  EXPECT_EQ(Yes(Send(service, operation_UseHostTCP)),
+            Exists(iTCPStreamSelector) && TCPStreamSelector_PreferredTCPStreamClass(iTCPStreamSelector) ==
+                                              ClassNumber(WindowsTCPStream_).Value());
+
+  const RAMReference savedServices = iMailServices;
+  for (int i = 0; i < 2; ++i) Send(service, operation_InstallIntoSystemLists);
+  ASSERT_TRUE(Exists(iMailServices));
+  const uint32_t installed = list_support::CountOf(iMailServices);
+  EXPECT_EQ(list_support::AtOf(iMailServices, installed), service);
+  uint32_t times = 0;
+  for (uint32_t i = 1; i <= installed; ++i) times += list_support::AtOf(iMailServices, i) == service;
+  EXPECT_EQ(times, 1u);
+  Send(service, operation_RemoveFromSystemLists);
+  EXPECT_EQ(list_support::CountOf(iMailServices), installed - 1);
+  iMailServices = savedServices;
+}
+
+TEST_F(LinkedImageServiceTest, TicketsShareAConnectionOnlyThroughOneProvider) {
+  const RAMReference ticket = Object_NewTransient(kPOPTransferTicketClass, kNoInitParameters);
+  WriteReferenceField(ticket, tf::kServiceChoice, Choice("Fjord Net", 110));
+  struct Case {
+    const char* what;
+    RAMReference otherChoice;
+    bool share;
+  } cases[] = {
+      {"the same provider's mail server", Choice("Fjord Net", 25), true},
+      {"the same provider's mailbox", Choice("Fjord Net", 110), true},
+      {"another provider", Choice("Fjord Nett", 110), false},
+      {"a choice of no provider", Object_NewTransient(kServiceChoiceClass, kNoInitParameters), false},
+      {"no choice", nilObject, false},
+  };
+  for (const Case& c : cases) {
+    const RAMReference other = Object_NewTransient(kSMTPTransferTicketClass, kNoInitParameters);
+    WriteReferenceField(other, tf::kServiceChoice, c.otherChoice);
+    EXPECT_EQ(Yes(Send(service, operation_SameConnection, Arguments(ticket.Value(), other.Value()))), c.share)
+        << c.what;
+    EXPECT_EQ(Yes(Send(service, operation_SameConnection, Arguments(other.Value(), ticket.Value()))),
+              c.share && Exists(c.otherChoice))
+        << c.what << " (asked the other way)";
+  }
+}
+
+TEST_F(LinkedImageServiceTest, APOPTicketKeepsItsAccountAndItsTwoFlagsApart) {
+  const RAMReference ticket = Object_NewTransient(kPOPTransferTicketClass, kNoInitParameters);
+  EXPECT_TRUE(Object_Implements(ticket, ClassNumber(HasAccountInfo_)));
+  Send(ticket, operation_SetAccountName, Arguments(Text("ann").Value()));
+  Send(ticket, operation_SetPassword, Arguments(Text("secret").Value()));
+  EXPECT_EQ(Narrow(SendForObject(ticket, operation_AccountName)), "ann");
+  EXPECT_EQ(Narrow(SendForObject(ticket, operation_Password)), "secret");
+  // The two flags share a byte: each is set and read alone.
+  for (const auto& [prompt, onlyUpdate] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+    Send(ticket, operation_SetPromptForPassword, Arguments(uint32_t(prompt)));
+    Send(ticket, operation_SetOnlyUpdateSummary, Arguments(uint32_t(onlyUpdate)));
+    EXPECT_EQ(Yes(Send(ticket, operation_PromptForPassword)), prompt) << prompt << onlyUpdate;
+    EXPECT_EQ(Yes(Send(ticket, operation_OnlyUpdateSummary)), onlyUpdate) << prompt << onlyUpdate;
+  }
+  EXPECT_EQ(Narrow(SendForObject(ticket, operation_AccountName)), "ann");
+}
+
+// Reads one line with the image's intrinsic from a line reader over the
+// bytes; answers the line, or the failure's name, and what is left unread.
+struct LineRead {
+  std::string line, rest;
+};
+// An open line reader over a memory stream of the bytes.
+RAMReference LineReaderOver(const std::string& bytes) {
+  const RAMReference memory = Object_NewTransient(kMemoryStreamClass, 0);
+  MemoryStream_Open(memory, 0, true);
+  MemoryStream_Write(memory, reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()));
+  MemoryStream_Open(memory, 0, false);
+  const RAMReference reader = Object_NewTransient(kStreamReaderClass, 0);
+  Reader_OpenReader(reader);
+  ObjectMethod(reader.Value(), operation_SetTarget, Arguments(memory.Value()));
+  return reader;
+}
+
+LineRead ReadLineThroughImage(const std::string& bytes, uint32_t size) {
+  const RAMReference reader = LineReaderOver(bytes);
+  LineRead read;
+  std::vector<char> buffer(size + 1, 'x');
+  uint32_t length = 0;
+  const RAMReference failure = Try([&] {
+    length = uint32_t(Intrinsic(intrinsic_ReadLineAsLiteral, reader.Value(), Arguments(HostWord(buffer.data()), size)));
+  });
+  if (failure.IsNil()) {
+    read.line.assign(buffer.data(), length);
+    if (buffer[length] != '\0') read.line += "(no NUL)";
+  } else {
+    read.line = failure == iStreamError ? "iStreamError" : failure == iServerConnectError ? "iServerConnectError"
+                                                                                          : "another failure";
+  }
+  uint8_t byte;
+  while (Reader_GetBytes(reader, &byte, 1) == 1) read.rest.push_back(char(byte));
+  return read;
+}
+
+TEST_F(LinkedImageServiceTest, TheImagesReadLineEndsAtCRLFOnlyAndFailsAsTheSystemDoes) {
+  ASSERT_FALSE(iServerConnectError.IsNil());
+  const std::string fits(510, 'f');
+  struct Case {
+    std::string bytes;
+    uint32_t size;
+    std::string line, rest;
+  } cases[] = {
+      {"+OK ready\r\n-ERR next\r\n", 512, "+OK ready", "-ERR next\r\n"},
+      {"\r\nafter", 512, "", "after"},
+      // A bare LF and a bare CR stay in the line.
+      {"a\nb\rc\r\nz", 512, "a\nb\rc", "z"},
+      {fits + "\r\n.", 512, fits, "."},
+      {fits + "g\r\n", 512, "iStreamError", ""},
+      {"no end", 512, "iServerConnectError", ""},
+      {"", 512, "iServerConnectError", ""},
+      {"abc\r\n", 5, "abc", ""},
+      {"abcd\r\n", 5, "iStreamError", "\n"},
+  };
+  for (const Case& c : cases) {
+    const LineRead read = ReadLineThroughImage(c.bytes, c.size);
+    EXPECT_EQ(read.line, c.line) << c.bytes.substr(0, 20) << " in " << c.size;
+    if (c.line != "iStreamError") {
+      EXPECT_EQ(read.rest, c.rest) << c.bytes.substr(0, 20) << " in " << c.size;
+    }
+  }
+  // The line end at every place of the reader's window: the CR of one peek
+  // and the LF of the next still end the line.
+  for (uint32_t length = 0; length <= 510; length += (length < 300 ? 1 : 37)) {
+    const std::string line(length, 'q');
+    const LineRead read = ReadLineThroughImage(line + "\r\nr", 512);
+    EXPECT_EQ(read.line, line) << length;
+    EXPECT_EQ(read.rest, "r") << length;
+  }
+}
+
+TEST_F(LinkedImageServiceTest, ATicketOfTheSameServerGoesOnOverTheOpenConnection) {
+  const RAMReference choice = Choice("Fjord Net", 110);
+  const RAMReference old = SendForObject(service, operation_MakeSummaryTransferTicket, Arguments(choice.Value()));
+  const RAMReference next = SendForObject(service, operation_MakeCollectionTransferTicket, Arguments(choice.Value()));
+  const RAMReference status = Object_NewTransient(kObjectListClass, kNoInitParameters);
+  WriteReferenceField(old, tf::kStatusAnnouncement, status);
+  const RAMReference stream = ReadReferenceField(old, tf::kStream);
+  const RAMReference reader = ReadReferenceField(old, mf::kStreamReader);
+  const RAMReference ownStream = ReadReferenceField(next, tf::kStream);
+  // The transfer the new ticket goes on with fails in the image for now;
+  // the connection has been handed on before it.
+  const RAMReference failure =
+      Try([&] { Send(service, operation_TransferAnother, Arguments(next.Value(), old.Value())); });
+  EXPECT_EQ(failure, iTransferAborted);
+  EXPECT_EQ(ReadReferenceField(next, tf::kStream), stream);
+  EXPECT_EQ(ReadReferenceField(next, mf::kStreamReader), reader);
+  EXPECT_EQ(ReadReferenceField(next, tf::kStatusAnnouncement), status);
+  EXPECT_TRUE(ReadReferenceField(old, tf::kStream).IsNil());
+  EXPECT_TRUE(ReadReferenceField(old, mf::kStreamReader).IsNil());
+  if (!ownStream.IsNil()) {
+    EXPECT_NE(ownStream, stream);
+    EXPECT_FALSE(Exists(ownStream));
+  }
+}
+
+TEST_F(LinkedImageServiceTest, TheDisconnectLetsTheStreamAndItsReaderGo) {
+  const RAMReference ticket =
+      SendForObject(service, operation_MakeCardTransferTickets, Arguments(0u, Choice("Fjord Net", 25).Value()));
+  const RAMReference stream = ReadReferenceField(ticket, tf::kStream);
+  const RAMReference reader = ReadReferenceField(ticket, mf::kStreamReader);
+  // Never connected: no goodbye is written, and nothing is left behind.
+  Send(service, operation_TerminateConnection, Arguments(ticket.Value()));
+  EXPECT_TRUE(ReadReferenceField(ticket, tf::kStream).IsNil());
+  EXPECT_TRUE(ReadReferenceField(ticket, mf::kStreamReader).IsNil());
+  EXPECT_TRUE(ReadReferenceField(ticket, internet_transfer_ticket_fields::kDataLink).IsNil());
+  if (!stream.IsNil()) {
+    EXPECT_FALSE(Exists(stream));
+  }
+  if (!reader.IsNil()) {
+    EXPECT_FALSE(Exists(reader));
+  }
+  // A second disconnect finds nothing to do.
+  Send(service, operation_TerminateConnection, Arguments(ticket.Value()));
+}
+
+// A ticket whose connection is two memory streams: what the server sends,
+// read through a line reader, and what the ticket writes.
+struct ScriptedConnection {
+  RAMReference reader, written;
+  explicit ScriptedConnection(RAMReference ticket, const std::string& script) {
+    reader = LineReaderOver(script);
+    written = Object_NewTransient(kMemoryStreamClass, 0);
+    MemoryStream_Open(written, 0, true);
+    WriteReferenceField(ticket, tf::kStream, written);
+    WriteReferenceField(ticket, mf::kStreamReader, reader);
+  }
+  std::string Written() const {
+    MemoryStream_Open(written, 0, false);
+    std::string bytes(MemoryStream_CountReadPending(written), '\0');
+    MemoryStream_Read(written, reinterpret_cast<uint8_t*>(bytes.data()), uint32_t(bytes.size()));
+    return bytes;
+  }
+};
+
+TEST_F(LinkedImageServiceTest, TheImagesLogInAndGoodbyeSpeakEachProtocolOverTheTicketsConnection) {
+  ASSERT_FALSE(iTransferAborted.IsNil());
+  struct Case {
+    const char* what;
+    ClassNumber ticketClass;
+    OperationNumber step;
+    std::string account, script, written;
+    bool fails;  // with iTransferAborted
+  } cases[] = {
+      {"POP log-in", kPOPTransferTicketClass, operation_LogIn, "ann", "+OK ready\r\n+OK\r\n+OK in\r\n",
+       "USER ann\r\nPASS secret\r\n", false},
+      {"POP wrong password", kPOPTransferTicketClass, operation_LogIn, "ann",
+       "+OK ready\r\n+OK\r\n-ERR denied\r\n", "USER ann\r\nPASS secret\r\n", true},
+      {"POP account ending its command", kPOPTransferTicketClass, operation_LogIn, "ann\r\nDELE 1",
+       "+OK ready\r\n+OK\r\n+OK\r\n", "", true},
+      {"POP server gone", kPOPTransferTicketClass, operation_LogIn, "ann", "", "", true},
+      {"POP goodbye", kPOPTransferTicketClass, operation_Quit, "ann", "+OK bye\r\n", "QUIT\r\n", false},
+      {"SMTP log-in", kSMTPTransferTicketClass, operation_LogIn, "",
+       "220-first\r\n220 mail.test ready\r\n250 hello\r\n", "HELO mail.test\r\n", false},
+      {"SMTP refusing greeting", kSMTPTransferTicketClass, operation_LogIn, "", "554 go away\r\n", "", true},
+      {"SMTP goodbye", kSMTPTransferTicketClass, operation_Quit, "", "221 bye\r\n", "QUIT\r\n", false},
+  };
+  for (const Case& c : cases) {
+    const RAMReference ticket = Object_NewTransient(c.ticketClass, kNoInitParameters);
+    WriteReferenceField(ticket, tf::kServiceChoice, Choice("Fjord Net", 110, "mail.test"));
+    if (c.ticketClass == kPOPTransferTicketClass) {
+      Send(ticket, operation_SetAccountName, Arguments(Text(c.account).Value()));
+      Send(ticket, operation_SetPassword, Arguments(Text("secret").Value()));
+    }
+    const ScriptedConnection connection(ticket, c.script);
+    const RAMReference failure = Try([&] { Send(ticket, c.step); });
+    EXPECT_EQ(failure, c.fails ? iTransferAborted : nilObject) << c.what;
+    EXPECT_EQ(connection.Written(), c.written) << c.what;
+  }
+}
+
+TEST_F(LinkedImageServiceTest, ATicketOfAnotherServerTakesTheLinkWithItsUseAndConnectsAnew) {
+  // The old ticket used the link; the new one is of the provider's mailbox
+  // on a server with no name, whose lookup fails without asking anyone.
+  const RAMReference old =
+      SendForObject(service, operation_MakeCardTransferTickets, Arguments(0u, Choice("Fjord Net", 25).Value()));
+  const RAMReference next =
+      SendForObject(service, operation_MakeCollectionTransferTicket, Arguments(Choice("Fjord Net", 110, "").Value()));
+  const RAMReference link = Object_NewTransient(ClassNumber(PPPServer_), kNoInitParameters);
+  Send(link, operation_SetUseCount, Arguments(1u));
+  WriteReferenceField(old, internet_transfer_ticket_fields::kDataLink, link);
+  const RAMReference oldStream = ReadReferenceField(old, tf::kStream);
+
+  const RAMReference failure =
+      Try([&] { Send(service, operation_TransferAnother, Arguments(next.Value(), old.Value())); });
+  EXPECT_EQ(failure, iTransferAborted);
+  // The old ticket is disconnected without letting the link go: the new
+  // ticket holds it, used once, as the old one did.
+  ASSERT_TRUE(Exists(link));
+  EXPECT_EQ(ReadReferenceField(next, internet_transfer_ticket_fields::kDataLink), link);
+  EXPECT_TRUE(ReadReferenceField(old, internet_transfer_ticket_fields::kDataLink).IsNil());
+  EXPECT_EQ(Send(link, operation_UseCount), 1u);
+  EXPECT_TRUE(ReadReferenceField(old, tf::kStream).IsNil());
+  if (!oldStream.IsNil()) {
+    EXPECT_NE(ReadReferenceField(next, tf::kStream), oldStream);
+  }
+}
+
+}  // namespace
