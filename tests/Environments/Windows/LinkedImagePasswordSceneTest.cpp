@@ -108,9 +108,9 @@ uint32_t TypeInto(RAMReference panel, const std::u16string& keys) {
 // The image's wiring of the owner's password: the system asks its own lock
 // at every power-on; the lock's text keypad is the security settings'
 // message field, beside their phone keypad in password mode. Keys typed
-// into the settings' keypad set the password; outside password mode the
-// panel takes no keys.
-TEST_F(LinkedImagePasswordSceneTest, TheSettingsKeypadSetsThePassword) {
+// into the settings' keypad set the password, and into the password
+// scene's keypad open it; outside password mode a panel takes no keys.
+TEST_F(LinkedImagePasswordSceneTest, TheSettingsKeypadSetsThePasswordAndTheScenesKeypadOpensIt) {
   EXPECT_EQ(Object_DirectID(RAMReference(System_Word(iSystem, SystemFields::securityLockOffset))),
             Object_DirectID(iSystemLock));
   EXPECT_EQ(System_Word(iSystem, SystemFields::securityModeOffset), 3u) << "asked at every power-on";
@@ -118,26 +118,32 @@ TEST_F(LinkedImagePasswordSceneTest, TheSettingsKeypadSetsThePassword) {
   ASSERT_TRUE(Object_Implements(message, kTextFieldClass));
   const RAMReference settings = Viewable_Superview(message);
   ASSERT_TRUE(Object_HasObject(settings.Value()));
-  const RAMReference keypad = SubviewOf(settings, kPhonePanelClass);
-  ASSERT_FALSE(keypad.IsNil());
-  EXPECT_TRUE(PhonePanel_Flag(keypad, phone_panel::kPasswordMode));
-  EXPECT_EQ(Object_DirectID(ReadReferenceField(keypad, phone_panel::kTarget)), Object_DirectID(iSystemLock));
+  const RAMReference settingsKeypad = SubviewOf(settings, kPhonePanelClass);
+  const RAMReference sceneKeypad = SubviewOf(Scene(), kPhonePanelClass);
+  ASSERT_FALSE(settingsKeypad.IsNil());
+  ASSERT_FALSE(sceneKeypad.IsNil());
+  for (RAMReference panel : {settingsKeypad, sceneKeypad}) {
+    EXPECT_TRUE(PhonePanel_Flag(panel, phone_panel::kPasswordMode));
+    EXPECT_EQ(Object_DirectID(ReadReferenceField(panel, phone_panel::kTarget)), Object_DirectID(iSystemLock));
+  }
 
   const RAMReference before = CurrentScene();
   ObjectMethod(iSystemLock.Value(), operation_SetNewPassword);
-  EXPECT_EQ(TypeInto(keypad, u"47#47"), 5u) << "every key taken";
+  EXPECT_EQ(TypeInto(settingsKeypad, u"47#47"), 5u) << "every key taken";
   ASSERT_EQ(ObjectMethod(iSystemLock.Value(), operation_Empty), 0u) << "the password is set";
-  EXPECT_NE(ObjectMethod(keypad.Value(), operation_Disabled) & 0xFF, 0u) << "the lock disabled the keypad";
+  EXPECT_NE(ObjectMethod(settingsKeypad.Value(), operation_Disabled) & 0xFF, 0u) << "the lock disabled the keypad";
 
   System_CheckSecurity(iSystem);
   ASSERT_EQ(Object_DirectID(CurrentScene()), Scene());
-  Type(u"47");
+  TypeInto(sceneKeypad, u"4");
+  EXPECT_EQ(Object_DirectID(CurrentScene()), Scene());
+  TypeInto(sceneKeypad, u"7");
   EXPECT_EQ(Object_DirectID(CurrentScene()), Object_DirectID(before)) << "the last digit opens";
 
-  PhonePanel_SetFlag(keypad, phone_panel::kPasswordMode, false);
-  EXPECT_EQ(TypeInto(keypad, u"4"), 0u) << "outside password mode nothing is taken";
-  PhonePanel_SetFlag(keypad, phone_panel::kPasswordMode, true);
-  ObjectMethod(keypad.Value(), operation_SetDisabled, Arguments(0u));
+  PhonePanel_SetFlag(sceneKeypad, phone_panel::kPasswordMode, false);
+  EXPECT_EQ(TypeInto(sceneKeypad, u"4"), 0u) << "outside password mode nothing is taken";
+  PhonePanel_SetFlag(sceneKeypad, phone_panel::kPasswordMode, true);
+  ObjectMethod(settingsKeypad.Value(), operation_SetDisabled, Arguments(0u));
 }
 
 // A second power-on check while the password scene is up (the boot's and

@@ -3,8 +3,9 @@
 // security button and "set password"; the digits, Enter and the digits
 // again are typed on the host keyboard and reach the owner's lock through
 // the settings' phone keypad. After Power Off/On the password scene shows,
-// with the control bar disabled and the beam listener stopped. The window
-// is pictured at each step.
+// with the control bar disabled and the beam listener stopped, and the
+// digits typed on the host keyboard open it on the last one, back to the
+// scene that was current. The window is pictured at each step.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,6 +24,7 @@
 #include "Environments/Windows/SimulatorKeys.h"
 #include "Environments/Windows/SimulatorShell.h"
 #include "HeadlessTavelsim.h"
+#include "Input/AcceptsTyping.h"
 #include "Platform/Host/HostVirtualKeys.h"
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/System/System.h"
@@ -51,8 +53,9 @@ struct Seen {
   std::vector<Pixels> pictures;  // the window after each step
   std::u16string messageAfterSetting;
   bool emptyBefore = false, emptyAfterSetting = true, emptyAfterPowerOn = true;
-  bool controlBarThere = false, controlBarDisabled = false;
-  bool listeningInTheScene = true;
+  bool controlBarThere = false, controlBarDisabled = false, controlBarEnabledAfter = false;
+  bool listeningInTheScene = true, listeningAfter = false;
+  uint32_t typingTargetInTheScene = 0, sceneKeypad = 0;
 };
 Seen gSeen;
 
@@ -175,6 +178,20 @@ void SetThePasswordAndPowerOffAndOn() {
     if (gSeen.controlBarThere)
       gSeen.controlBarDisabled = (ObjectMethod(iControlBar.Value(), operation_Disabled) & 0xFF) != 0;
     gSeen.listeningInTheScene = OrvikBeamStandIn::Listening();
+    gSeen.sceneKeypad = Direct(SubviewOf(Object_DirectID(iPasswordScene), kPhonePanelClass));
+  }
+  TypeOnTheHostKeyboard("258");
+  {
+    SimulatorEntry entry(true);
+    gSeen.typingTargetInTheScene = Direct(CurrentTypingTarget());
+  }
+  TypeOnTheHostKeyboard("0");
+  Step();
+  {
+    SimulatorEntry entry(true);
+    gSeen.listeningAfter = OrvikBeamStandIn::Listening();
+    if (gSeen.controlBarThere)
+      gSeen.controlBarEnabledAfter = (ObjectMethod(iControlBar.Value(), operation_Disabled) & 0xFF) == 0;
   }
   MainLoop()->Post({Host::MessageKind::kClose});
 }
@@ -185,16 +202,16 @@ class TavelsimOwnerPasswordTest : public Folder, public ::testing::Test {
   ~TavelsimOwnerPasswordTest() override { OrvikBeamStandIn::Reset(); }
 };
 
-TEST_F(TavelsimOwnerPasswordTest, TheSecuritySettingsSetAPasswordOnTheHostKeyboardThatEveryPowerOnAsksFor) {
+TEST_F(TavelsimOwnerPasswordTest, TheSecuritySettingsSetAPasswordThatEveryPowerOnAsksForOnTheHostKeyboard) {
   if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
   const TavelsimStart start = HeadlessStart(dir, &SetThePasswordAndPowerOffAndOn);
   ASSERT_EQ(RunTavelsim(start), 0);
-  const char* names[] = {"tavelsim-password-panel", "tavelsim-password-security", "tavelsim-password-set",
-                         "tavelsim-password-typed", "tavelsim-password-scene"};
-  for (size_t i = 0; i < gSeen.pictures.size() && i < 5; ++i) Picture(names[i], gSeen.pictures[i]);
+  const char* names[] = {"tavelsim-password-panel",    "tavelsim-password-security", "tavelsim-password-set",
+                         "tavelsim-password-typed",    "tavelsim-password-scene",    "tavelsim-password-opened"};
+  for (size_t i = 0; i < gSeen.pictures.size() && i < 6; ++i) Picture(names[i], gSeen.pictures[i]);
 
   ASSERT_NE(gSeen.security, 0u) << "a control panel button leads to the security settings";
-  ASSERT_EQ(gSeen.scenes.size(), 5u);
+  ASSERT_EQ(gSeen.scenes.size(), 6u);
   EXPECT_TRUE(gSeen.emptyBefore);
   EXPECT_EQ(gSeen.scenes[0], gSeen.panel);
   EXPECT_EQ(gSeen.scenes[1], gSeen.security);
@@ -210,7 +227,14 @@ TEST_F(TavelsimOwnerPasswordTest, TheSecuritySettingsSetAPasswordOnTheHostKeyboa
   EXPECT_FALSE(gSeen.listeningInTheScene);
   if (gSeen.controlBarThere) {
     EXPECT_TRUE(gSeen.controlBarDisabled);
+    EXPECT_TRUE(gSeen.controlBarEnabledAfter);
   }
+  // The host keys go to the scene's keypad; the last digit opens it, back
+  // to the settings that were current, the listener going again.
+  EXPECT_EQ(gSeen.typingTargetInTheScene, gSeen.sceneKeypad);
+  EXPECT_NE(gSeen.sceneKeypad, 0u);
+  EXPECT_EQ(gSeen.scenes[5], gSeen.security);
+  EXPECT_TRUE(gSeen.listeningAfter);
 }
 
 }  // namespace
