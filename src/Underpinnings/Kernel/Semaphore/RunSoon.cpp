@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "Hardware/Basics/ExceptionServer.h"
+#include "Platform/Board/StoreHook.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/DataList.h"
 #include "Underpinnings/Kernel/FixedList.h"
@@ -168,9 +169,15 @@ void RunUserRunList() {
     }
     list_support::Send(list, kClearOperation);
   }
+  // The copy goes however the run ends; but destroying it frees heap
+  // blocks, and after a power loss (an entry's run ended by it) no store
+  // lands, so the free would leave the heap's free-block tree half changed
+  // and walk it wrong: then nothing more is done.
   struct CopyDestroyed {
     RAMReference copy;
-    ~CopyDestroyed() noexcept(false) { DestroyClusterObject(copy); }
+    ~CopyDestroyed() noexcept(false) {
+      if (Board::PowerIsOn()) DestroyClusterObject(copy);
+    }
   } destroyed{copy};
   const uint32_t count = list_support::CountOf(copy);
   for (uint32_t i = 1; i <= count; ++i) {
