@@ -21,6 +21,7 @@
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "ViewSystem/Announcements/InfoWindow.h"
+#include "ViewSystem/Controls/Stamp.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 namespace test_site {
@@ -52,7 +53,8 @@ class MemoryWasterButtonTest : public TestSiteWorld {
     requests = 0;
     failingRequest = 0;
     newBufferNear = buffers.Saved();
-    const NewViewableParameters none{0, {0, 0}};
+    // A button is a stamp: it is made with a stamp's parameters.
+    const NewStampParameters none{0, 0, {0, 0}};
     button = Object_NewTransient(kMemoryWasterButtonClass, HostWord(&none));
     SetLabel(u"Waste 200K");
   }

@@ -6,6 +6,7 @@
 #include "Applications/FileCabinet/ArchiveIcon.h"
 #include "FileCabinetWorld.h"
 #include "ViewSystem/Cards/MiniCard.h"
+#include "ViewSystem/Controls/Stamp.h"
 
 using namespace file_cabinet_world;
 
@@ -14,7 +15,8 @@ namespace {
 class ArchiveIconTest : public FileCabinetTest {
  protected:
   static RAMReference NewIcon(RAMReference tray) {
-    const NewViewableParameters parameters{0, {0, 0}};
+    // An icon is a stamp: it is made with a stamp's parameters.
+    const NewStampParameters parameters{0, 0, {0, 0}};
     const RAMReference icon = Object_NewTransient(kArchiveIconClass, HostWord(&parameters));
     WriteReferenceField(icon, archive_icon_fields::kFolderTray, tray);
     return icon;
