@@ -1,7 +1,7 @@
 #include "Locales/Japan/InputBuffer.h"
 
 #include <algorithm>
-#include <array>
+#include <vector>
 
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Text/HasText.h"
@@ -642,31 +642,33 @@ void CheckReadingExtent(RAMReference self) {
           "TextLength(inputText) == inputDisplayLength + beforeCandidates");
 }
 
-// Characters of the display copied out: into the caller's buffer for up to
-// kOwnCopyCharacters, else into a locked buffer released by the owner.
+// Characters of the display copied out. Up to kOwnCopyCharacters the copy
+// is the command's own; a longer one takes a locked buffer of two bytes a
+// character, holding the characters through the memory API in the
+// system's byte order, given back when the copy goes. The host calls read
+// the host copy beside it.
 class DisplayCopy {
  public:
-  DisplayCopy(RAMReference display, uint32_t start, uint32_t length) : length_(length) {
-    if (length > kOwnCopyCharacters) {
-      locked_ = NewLockedBuffer(2 * length);
-      characters_ = reinterpret_cast<char16_t*>(Board::HostPointer(locked_));
-    }
+  DisplayCopy(RAMReference display, uint32_t start, uint32_t length) : length_(length), characters_(length) {
+    if (length == 0) return;
     TextRange range{start, length};
-    if (length > 0) CopyTextRangeToBuffer(display, &range, characters_);
+    CopyTextRangeToBuffer(display, &range, characters_.data());
+    if (length <= kOwnCopyCharacters) return;
+    locked_ = NewLockedBuffer(2 * length);
+    for (uint32_t i = 0; i < length; ++i) Board::Store16(locked_ + 2 * i, uint16_t(characters_[i]));
   }
   ~DisplayCopy() {
     if (!locked_.IsNil()) DestroyLockedBuffer(locked_);
   }
   DisplayCopy(const DisplayCopy&) = delete;
   DisplayCopy& operator=(const DisplayCopy&) = delete;
-  const char16_t* Characters() const { return characters_; }
+  const char16_t* Characters() const { return characters_.data(); }
   uint32_t Length() const { return length_; }
 
  private:
   uint32_t length_;
-  std::array<char16_t, kOwnCopyCharacters> own_{};
+  std::vector<char16_t> characters_;
   Address locked_{};
-  char16_t* characters_ = own_.data();
 };
 
 void TypeOut(RAMReference self, const TextRange& r) {
