@@ -33,6 +33,9 @@ bool gTickHeld = true;
 int32_t gNestingCount = 0;
 uintptr_t gHostEntryFrame = 0;
 Host::RecursiveMutex gHostMutex;
+// How often this thread holds the host mutex now: what a fault's jump out
+// of the system gives back.
+thread_local uint32_t tHostMutexDepth = 0;
 uint32_t gLastTickEnd = 0;
 uint32_t gLastRunNextEnd = 0;
 uint32_t gLastInputEnd = 0;
@@ -98,7 +101,7 @@ bool DoorShut() { return gTickHeld || !gPowerIsOn || gNestingCount != 0 || Resta
 // Queuing an input needs the system there (power-on complete) and nobody
 // else's thread inside; the window thread's own entry (pen tracking) is no
 // obstacle. On success the caller holds the mutex.
-bool EnterToQueue() { return !gTickHeld && gPowerIsOn && gHostMutex.TryLock(); }
+bool EnterToQueue() { return !gTickHeld && gPowerIsOn && TryEnterHostMutex(); }
 
 }  // namespace
 
@@ -115,9 +118,25 @@ void ResetHostTickState() {
 }
 uintptr_t HostEntryFrame() { return gHostEntryFrame; }
 
-bool TryEnterHostMutex() { return gHostMutex.TryLock(); }
-void WaitHostMutex() { gHostMutex.Lock(); }
-void ReleaseHostMutex() { gHostMutex.Unlock(); }
+bool TryEnterHostMutex() {
+  if (!gHostMutex.TryLock()) return false;
+  ++tHostMutexDepth;
+  return true;
+}
+void WaitHostMutex() {
+  gHostMutex.Lock();
+  ++tHostMutexDepth;
+}
+void ReleaseHostMutex() {
+  --tHostMutexDepth;
+  gHostMutex.Unlock();
+}
+
+void AbandonHostEntries() {
+  gNestingCount = 0;
+  gHostEntryFrame = 0;
+  while (tHostMutexDepth != 0) ReleaseHostMutex();
+}
 
 bool RefreshSimulatedScreen() {
   // A device that is off, or being switched on again, shows the switched-off face.

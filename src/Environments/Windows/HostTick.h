@@ -34,6 +34,9 @@ uintptr_t HostEntryFrame();
 bool TryEnterHostMutex();
 void WaitHostMutex();
 void ReleaseHostMutex();
+// After a jump out of the system past its entries (a host fault): nobody
+// is inside any more and this thread holds the host mutex no more.
+void AbandonHostEntries();
 
 // Paints the window from the system's screen pixel map (the switched-off
 // face while the device is off or a restart holds the door shut); false

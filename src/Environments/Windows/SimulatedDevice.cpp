@@ -293,7 +293,10 @@ void PowerOnSimulatedDevice() {
     return;
   }
   SetShuttingDown(false);
-  if (gRestarting) SetSystemFlag(SystemFields::kEverCalibratedBit, true);
+  // The system's own code past the boot's harness runs under the board's
+  // stop, as the steps below: a failure in it restarts the device (its
+  // reset is posted to the loop) instead of leaving through the loop.
+  if (gRestarting) Board::RunUntilStopped([] { SetSystemFlag(SystemFields::kEverCalibratedBit, true); });
   if (!RunBootStep([] {
         for (uint32_t pass = 0; SystemBooting() && pass < kMostBootPasses; ++pass)
           gHarness->Run(&Scheduler_RunUntilQuiet);
@@ -303,7 +306,7 @@ void PowerOnSimulatedDevice() {
   // The simulator's printer writes the user's print files.
   Board::RunUntilStopped([] { OfferStreamPrinter(kHostPrintStreamClass); });
   SetTickHeld(false);
-  PowerStandIn::PowerUp();
+  Board::RunUntilStopped([] { PowerStandIn::PowerUp(); });
   // The boot found "RSET" in the vault, as at every power-on of the host's:
   // after the owner's Power Off the owner's password is asked for here.
   if (gPreviousReason == kPOFF) Board::RunUntilStopped([] { System_CheckSecurity(iSystem); });

@@ -1,6 +1,7 @@
 #include "Environments/Windows/SimulatorShell.h"
 
 #include <atomic>
+#include <csetjmp>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "Environments/Windows/CardSlotSimulated.h"
 #include "Environments/Windows/CommandLine.h"
 #include "Environments/Windows/ClockInterruptTimer.h"
+#include "Environments/Windows/HostFaults.h"
 #include "Environments/Windows/Host.h"
 #include "Environments/Windows/HostInterrupts.h"
 #include "Environments/Windows/HostTick.h"
@@ -167,6 +169,34 @@ void PostWarmReset() {
   if (gLoop != nullptr && !TickHeld() && RestartDepth() == 0) gLoop->PostCommand(kForceWarmResetCommand);
 }
 
+// The program's message loop, until the quit: its exit code.
+int RunTheLoop(Host::EventLoop& loop, const TavelsimStart& start) {
+  bool announced = false;
+  for (;;) {
+    if (gSignal != 0) {
+      gSignal = 0;
+      QuitSimulator();
+    }
+    const Host::Message message = loop.Get();
+    if (message.kind == Host::MessageKind::kQuit) {
+      return int(message.code);
+    }
+    if (!FilterFatalErrorMessage(message)) Dispatch(message);
+    if (message.kind == Host::MessageKind::kPaint && start.painted && SimulatorPowerOn()) start.painted();
+    ServeDeferredCommands();
+    if (PumpedQuitCount() != 0 && NestingCount() == 0) {
+      ClearPumpedQuits();
+      loop.PostQuit(0);
+    }
+    if (!announced && SimulatorPowerOn() && !TickHeld()) {
+      announced = true;
+      std::fprintf(stderr, "Tavelsim: the system has booted\n");
+      std::fflush(stderr);
+      if (start.poweredOn) start.poweredOn();
+    }
+  }
+}
+
 }  // namespace
 
 Host::EventLoop* MainLoop() { return gLoop; }
@@ -317,31 +347,26 @@ int RunTavelsim(const TavelsimStart& start) {
   gTickTimer = loop.SetTimer(kTickMilliseconds);
   loop.PostCommand(kPowerCommand);
 
-  bool announced = false;
   int exitCode = 0;
-  for (;;) {
-    if (gSignal != 0) {
-      gSignal = 0;
-      QuitSimulator();
-    }
-    const Host::Message message = loop.Get();
-    if (message.kind == Host::MessageKind::kQuit) {
-      exitCode = int(message.code);
-      break;
-    }
-    if (!FilterFatalErrorMessage(message)) Dispatch(message);
-    if (message.kind == Host::MessageKind::kPaint && start.painted && SimulatorPowerOn()) start.painted();
-    ServeDeferredCommands();
-    if (PumpedQuitCount() != 0 && NestingCount() == 0) {
-      ClearPumpedQuits();
-      loop.PostQuit(0);
-    }
-    if (!announced && SimulatorPowerOn() && !TickHeld()) {
-      announced = true;
-      std::fprintf(stderr, "Tavelsim: the system has booted\n");
-      std::fflush(stderr);
-      if (start.poweredOn) start.poweredOn();
-    }
+  // Nothing of this frame changes between the jump's setting and a jump
+  // back to it: the loop's own state lives in RunTheLoop's.
+  HostFaults::CatchOnThisThread();
+  const int fault = sigsetjmp(HostFaults::LoopFrame(), 1);
+  if (fault == 0) {
+    HostFaults::Arm();
+    exitCode = RunTheLoop(loop, start);
+  }
+  HostFaults::Disarm();
+  if (fault != 0) {
+    // The system's stacks and state are past trusting: nothing of it runs
+    // again (no power-off, no card written back over its file).
+    AbandonHostEntries();
+    SetSimulatorPowerOn(false);
+    std::fprintf(stderr, "Tavelsim: %s: the system stopped at a host fault (%s)\n", imagePath.c_str(),
+                 ::strsignal(fault));
+    std::fflush(stderr);
+    Host::ShowMessageBox("OrvikTavel Fatal Error", "", Host::kStopIconBox | Host::kSystemModalBox);
+    exitCode = 1;
   }
   if (!FailedBootReason().empty()) {
     std::fprintf(stderr, "Tavelsim: %s: the system cannot boot from it: %s\n", imagePath.c_str(),
@@ -353,7 +378,7 @@ int RunTavelsim(const TavelsimStart& start) {
   loop.KillTimer(gTickTimer);
   gTickTimer = 0;
   if (SimulatorPowerOn()) PowerOffSimulatedDevice();
-  SaveInsertedCards();
+  if (fault == 0) SaveInsertedCards();
   RemoveClockInterruptTimer();
   RemoveHostTimer(kAllHostTimers);
   CloseHostCriticalSections();

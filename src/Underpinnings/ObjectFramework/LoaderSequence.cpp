@@ -16,6 +16,8 @@
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
+#include "Underpinnings/DataStructures/Assertion.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/FrozenObjects/FlattenerMessages.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/Idle.h"
@@ -451,7 +453,17 @@ uint32_t RetrieveAbbreviatedClassesOne(VolumeRoster roster, void*) {
   return 0;
 }
 
+// The shared data structures' failed checks are the system's own: logged
+// and reported as any failed check, after which the structure refuses the
+// request and keeps its shape (rather than the process ending).
+namespace {
+void ReportDataStructureCheck(const char* text, const char* file, int line) {
+  ReportFailedCheck(file, uint32_t(line), text);
+}
+}  // namespace
+
 void InitObjectRuntime(Address mainRAM, uint32_t mainRAMSize, uint8_t* warmBoot) {
+  SetAssertionReporter(&ReportDataStructureCheck);
   CheckEntry(mainRAM, mainRAMSize);
   // 1, 2: what a reset left of a backup or restore, and whether the boot
   // counts as warm.

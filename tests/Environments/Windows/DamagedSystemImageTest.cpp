@@ -1,7 +1,8 @@
 // The linked image beside Tavelsim with bits flipped in its read-only data,
-// as a damaged file would have them: every such image either boots or ends
-// the program before its window opens with status 1 and a message naming
-// the file. Seeds in quarters of 50.
+// as a damaged file would have them: every such image either boots and
+// quits cleanly or ends the run with status 1 and a message naming the file
+// (before its window opens, or at a host fault the damage led the system
+// into). Seeds in quarters of 50.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -79,8 +80,7 @@ TEST_P(DamagedSystemImageTest, EachDamagedImageBootsOrEndsTheRunNamingTheFile) {
     }
     std::string err;
     const int code = Run(err);
-    if (gBooted) {
-      EXPECT_EQ(code, 0) << err;
+    if (gBooted && code == 0) {
       ++booted;
     } else {
       EXPECT_EQ(code, 1);

@@ -573,6 +573,53 @@ TEST_F(TavelsimTest, ALinkedImageThatCannotBeBoundStopsItBeforeTheWindowOpens) {
        {"not an object file", [](const fs::path& object) { std::ofstream(object) << "not an object file"; }}});
 }
 
+// A host fault while the loop runs the system, as a damaged image gives
+// (a stray load from between the windows of the space, a recursion that
+// runs off its stack), ends the run with 1 and a message naming the image,
+// the window gone; the next run in the same process boots as ever.
+constexpr Address kBetweenTheWindows{0x70000000};
+volatile int gRunAwayEnd = -1;  // never reached: the stack runs out first
+int RunAway(int depth) {
+  if (depth == gRunAwayEnd) return 0;
+  volatile char frame[256];
+  frame[0] = char(depth);
+  return RunAway(depth + 1) + frame[0];
+}
+bool gBootedAfterTheFault = false;
+volatile uint32_t gStrayWord = 0;
+
+TEST_F(TavelsimTest, AHostFaultWhileTheSystemRunsEndsTheRunWithOneNamingTheImageAndTheNextRunBoots) {
+  ASSERT_FALSE(Board::AddressSpace::IsCommittedRange(kBetweenTheWindows, 4));
+  struct Fault {
+    const char* what;
+    void (*take)();
+  };
+  for (const Fault& fault : {Fault{"a stray load", [] { gStrayWord = Board::Load32(kBetweenTheWindows); }},
+                             Fault{"a runaway recursion", [] { (void)RunAway(0); }}}) {
+    SCOPED_TRACE(fault.what);
+    std::string err;
+    int code = 0;
+    {
+      testsupport::OutputCapture capture;
+      code = RunTavelsim(Start({"-no-visible-window"}, fault.take));
+      err = capture.text();
+    }
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.find("Tavelsim: " + std::string(dir / "System.o") + ": the system stopped at a host fault"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(MainWindow(), nullptr);
+    gBootedAfterTheFault = false;
+    EXPECT_EQ(RunTavelsim(Start({"-no-visible-window"},
+                                [] {
+                                  gBootedAfterTheFault = true;
+                                  QuitSimulator();
+                                })),
+              0);
+    EXPECT_TRUE(gBootedAfterTheFault);
+  }
+}
+
 // Without the linked image the program falls back on the image file.
 TEST_F(TavelsimTest, AMissingOrStaleImageStopsItBeforeTheWindowOpens) {
   fs::remove(dir / "System.o");

@@ -19,6 +19,8 @@
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
 #include "Runtime/Vault/Vault.h"
+#include "Underpinnings/DataStructures/Assertion.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/AttachableVolume.h"
@@ -434,6 +436,18 @@ TEST_F(BootTest, AColdBootNeverIntegratesACard) {
   // Not a word of the card was written.
   Board::ReadBytes(kCardBase, after.data(), kCardSize);
   EXPECT_TRUE(before == after);
+}
+
+// A shared data structure's failed check in a booted system is one of the
+// system's failed checks: logged, and the check answers false so that the
+// structure refuses the request, where a program of its own would end.
+TEST_F(BootTest, ADataStructuresFailedCheckIsTheSystemsAndTheRunGoesOn) {
+  world.harness.PowerOn();
+  const size_t before = FailedChecksReported().size();
+  EXPECT_FALSE(DATA_STRUCTURE_CHECK(false, "grandparent != 0"));
+  ASSERT_EQ(FailedChecksReported().size(), before + 1);
+  EXPECT_NE(FailedChecksReported().back().find("assertion failed: grandparent != 0"), std::string::npos)
+      << FailedChecksReported().back();
 }
 
 TEST_F(BootTest, MainRAMThatIsNotEightAlignedIsRefusedWithItsCheck) {
