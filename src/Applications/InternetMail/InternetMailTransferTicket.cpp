@@ -446,10 +446,6 @@ ArgumentWord InternetMailTransferTicket_QuitRoutine(ArgumentWord self, const Arg
   return 0;
 }
 
-ArgumentWord InternetMailTransferTicket_UnboundTransferRoutine(ArgumentWord, const ArgumentWords&, uint32_t) {
-  Fail(iTransferAborted);
-}
-
 uint32_t InternetMailTransferTicket_ReadLineAsLiteral(RAMReference reader, char* buffer, uint32_t size) {
   internet_mail::ReaderWire wire(reader, nilObject);
   internet_mail::FailureKind failed;

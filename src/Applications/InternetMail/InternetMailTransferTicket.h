@@ -282,12 +282,9 @@ void InternetMailTransferTicket_OnConnection(
 // connection.
 void InternetMailTransferTicket_LogIn(RAMReference self);
 void InternetMailTransferTicket_Quit(RAMReference self);
-// Their routines, for the method tables of both tickets; and the routine
-// of a transfer the image cannot run yet (it fails with iTransferAborted,
-// so that the post office gives the ticket up).
+// Their routines, for the method tables of both tickets.
 ArgumentWord InternetMailTransferTicket_LogInRoutine(ArgumentWord self, const ArgumentWords&, uint32_t);
 ArgumentWord InternetMailTransferTicket_QuitRoutine(ArgumentWord self, const ArgumentWords&, uint32_t);
-ArgumentWord InternetMailTransferTicket_UnboundTransferRoutine(ArgumentWord self, const ArgumentWords&, uint32_t);
 
 // The inherited Init; then a new stream of iTCPStreamSelector's preferred
 // class becomes the ticket's Stream and a line reader made near it, open

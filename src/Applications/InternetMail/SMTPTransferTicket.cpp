@@ -248,10 +248,19 @@ std::vector<rfc822::Addressee> Addressees(const std::vector<Person>& people) {
   return addressees;
 }
 
+// The address as the command carries it. A character outside ASCII has no
+// byte there: narrowed, it would name another mailbox, so it becomes a NUL,
+// which the command refuses with the recipient's text.
+std::string CommandAddress(const std::u16string& address) {
+  std::string bytes;
+  for (char16_t c : address) bytes += c < 0x80 ? char(c) : '\0';
+  return bytes;
+}
+
 std::vector<internet_mail::SMTPRecipientInfo> Recipients(const std::vector<Person>& people) {
   std::vector<internet_mail::SMTPRecipientInfo> recipients;
   for (const Person& person : people)
-    recipients.push_back({Narrow(person.addressee.name), Narrow(person.addressee.address)});
+    recipients.push_back({Narrow(person.addressee.name), CommandAddress(person.addressee.address)});
   return recipients;
 }
 

@@ -413,7 +413,7 @@ TEST_F(LinkedImageServiceTest, ATicketOfAnotherServerTakesTheLinkWithItsUseAndCo
 // with one; the ticket for it on an SMTP server whose reply address is
 // me@provider.test.
 struct CardToSend {
-  RAMReference card, ticket;
+  RAMReference card, message, ticket;
   RAMReference Contact(const std::string& name, const std::string& address) const {
     return MakeIncomingSimpleContactNear(card, Text(name), Text(address), rfc822::kInternetAddressType);
   }
@@ -430,7 +430,7 @@ struct CardToSend {
     // Addressing the card makes its message.
     card = Object_NewTransient(ClassNumber(Telecard_), kNoInitParameters);
     ObjectMethod(card.Value(), operation_AddRecipient, Arguments(Contact("Ann", "ann@a.test").Value()));
-    const RAMReference message = RAMReference(uint32_t(ObjectMethod(card.Value(), operation_Message)));
+    message = RAMReference(uint32_t(ObjectMethod(card.Value(), operation_Message)));
     // The sender is the owner of the communicator.
     const RAMReference me = Contact("Me", "me@home.test");
     iCurrentUser = me;
@@ -477,6 +477,7 @@ TEST_F(LinkedImageServiceTest, TheImagesSMTPTicketSendsItsCardAndStopsAtTheFirst
     std::string script;
     bool sent;
     std::string written;  // the commands before the data, all of them when nothing was sent
+    std::u16string copyAddress = u"bob@b.test";
   } cases[] = {
       {"sent", accepted + "250 queued\r\n", true, kEnvelope},
       {"the copy refused", "250 ok\r\n250 ok\r\n550 5.1.1 no such user\r\n", false,
@@ -485,12 +486,22 @@ TEST_F(LinkedImageServiceTest, TheImagesSMTPTicketSendsItsCardAndStopsAtTheFirst
        std::string(kEnvelope, std::strlen(kEnvelope) - std::strlen("DATA\r\n"))},
       {"the data refused", "250 ok\r\n250 ok\r\n250 ok\r\n250 ok\r\n503 no\r\n", false, kEnvelope},
       {"the server gone after the data", accepted, true, kEnvelope},
+      // Narrowed, the address would name another mailbox.
+      {"a copy address outside ASCII", "250 ok\r\n250 ok\r\n250 ok\r\n", false,
+       "MAIL FROM:<me@provider.test>\r\nRCPT TO:<ann@a.test>\r\n", u"b\u00f6b@b.test"},
+      {"a copy address beyond the literal", "250 ok\r\n250 ok\r\n250 ok\r\n", false,
+       "MAIL FROM:<me@provider.test>\r\nRCPT TO:<ann@a.test>\r\n", std::u16string(250, u'b') + u"@b.test"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const CardToSend send(Choice("Fjord Net", 25, "mail.test", ClassNumber(SMTPServiceInfo_)));
     WriteReferenceField(ReadReferenceField(ReadReferenceField(send.ticket, tf::kServiceChoice), cf::kInternetServiceInfo),
                         smtp_service_info_fields::kReplyAddress, Text("me@provider.test"));
+    if (c.copyAddress != u"bob@b.test") {
+      const RAMReference copy =
+          MakeIncomingSimpleContactNear(send.card, Text("Bob"), NewTextOfCharacters(c.copyAddress), rfc822::kInternetAddressType);
+      Send(send.message, operation_SetCopyRecipients, Arguments(CardToSend::ListOf({copy}).Value()));
+    }
     const ScriptedConnection connection(send.ticket, c.script);
     const RAMReference failure = Try([&] { Send(send.ticket, operation_ProcessTransfer); });
     const std::string written = connection.Written();
