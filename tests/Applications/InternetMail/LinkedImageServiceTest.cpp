@@ -593,6 +593,15 @@ TEST_F(LinkedImageServiceTest, TheImagesReportBringsTheTicketsSummaryUpToDateAnd
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[1].uid, "uid-two");
   EXPECT_TRUE(seen[1].collect);
+  // A server that refuses UIDL: each message is matched by its date, time,
+  // size and Message-ID, and the mark is still kept.
+  EXPECT_EQ(report("+OK 2 400\r\n-ERR no UIDL here\r\n" + heads),
+            "STAT\r\nUIDL\r\nLIST 1\r\nTOP 1 0\r\nLIST 2\r\nTOP 2 0\r\n");
+  seen = items();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_FALSE(seen[0].collect);
+  EXPECT_TRUE(seen[1].collect);
+  EXPECT_TRUE(seen[0].read);
   // The server's mailbox emptied: so is the summary.
   EXPECT_EQ(report("+OK 0 0\r\n"), "STAT\r\n");
   EXPECT_TRUE(items().empty());
