@@ -413,11 +413,8 @@ void InternetMailTransferTicket_DisconnectForTicket(RAMReference self) {
   InternetTransferTicket_ReleaseDataLink(self);
 }
 
-namespace {
-
-// One step of the protocol over the ticket's open connection.
-template <class Step>
-void OnConnection(RAMReference self, Step&& step) {
+void InternetMailTransferTicket_OnConnection(
+    RAMReference self, const std::function<void(internet_mail::InternetMailTransferTicket&)>& step) {
   ProtocolTicket protocol(self);
   TicketConnection connection(self);
   protocol.ticket->ResumeConnection(connection, &connection.Wire(), connection.HasDataLink());
@@ -431,14 +428,12 @@ void OnConnection(RAMReference self, Step&& step) {
   FailAs(failed);
 }
 
-}  // namespace
-
 void InternetMailTransferTicket_LogIn(RAMReference self) {
-  OnConnection(self, [](internet_mail::InternetMailTransferTicket& ticket) { ticket.LogIn(); });
+  InternetMailTransferTicket_OnConnection(self, [](internet_mail::InternetMailTransferTicket& ticket) { ticket.LogIn(); });
 }
 
 void InternetMailTransferTicket_Quit(RAMReference self) {
-  OnConnection(self, [](internet_mail::InternetMailTransferTicket& ticket) { ticket.Quit(); });
+  InternetMailTransferTicket_OnConnection(self, [](internet_mail::InternetMailTransferTicket& ticket) { ticket.Quit(); });
 }
 
 ArgumentWord InternetMailTransferTicket_LogInRoutine(ArgumentWord self, const ArgumentWords&, uint32_t) {
@@ -449,10 +444,6 @@ ArgumentWord InternetMailTransferTicket_LogInRoutine(ArgumentWord self, const Ar
 ArgumentWord InternetMailTransferTicket_QuitRoutine(ArgumentWord self, const ArgumentWords&, uint32_t) {
   InternetMailTransferTicket_Quit(RAMReference(uint32_t(self)));
   return 0;
-}
-
-ArgumentWord InternetMailTransferTicket_UnboundTransferRoutine(ArgumentWord, const ArgumentWords&, uint32_t) {
-  Fail(iTransferAborted);
 }
 
 uint32_t InternetMailTransferTicket_ReadLineAsLiteral(RAMReference reader, char* buffer, uint32_t size) {

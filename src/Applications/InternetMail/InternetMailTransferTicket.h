@@ -270,17 +270,21 @@ void InternetMailTransferTicket_ConnectForTicket(RAMReference self);
 // untargeted and destroyed, the stream destroyed, the data link released.
 void InternetMailTransferTicket_DisconnectForTicket(RAMReference self);
 
+// Runs one step of the ticket's protocol (SMTP for an SMTPTransferTicket,
+// POP3 for a POPTransferTicket) over its open connection, through a C++
+// ticket of that protocol made for the step; the step's failures become
+// the image's.
+void InternetMailTransferTicket_OnConnection(
+    RAMReference self, const std::function<void(internet_mail::InternetMailTransferTicket&)>& step);
+
 // The log-in and the goodbye of the ticket's protocol (SMTP for an
 // SMTPTransferTicket, POP3 for a POPTransferTicket) over its open
 // connection.
 void InternetMailTransferTicket_LogIn(RAMReference self);
 void InternetMailTransferTicket_Quit(RAMReference self);
-// Their routines, for the method tables of both tickets; and the routine
-// of their transfer, which the image cannot run yet (it fails with
-// iTransferAborted, so that the post office gives the ticket up).
+// Their routines, for the method tables of both tickets.
 ArgumentWord InternetMailTransferTicket_LogInRoutine(ArgumentWord self, const ArgumentWords&, uint32_t);
 ArgumentWord InternetMailTransferTicket_QuitRoutine(ArgumentWord self, const ArgumentWords&, uint32_t);
-ArgumentWord InternetMailTransferTicket_UnboundTransferRoutine(ArgumentWord self, const ArgumentWords&, uint32_t);
 
 // The inherited Init; then a new stream of iTCPStreamSelector's preferred
 // class becomes the ticket's Stream and a line reader made near it, open

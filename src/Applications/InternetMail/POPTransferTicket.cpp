@@ -9,7 +9,20 @@
 #include "Applications/InternetMail/SMTPTransferTicket.h"
 #include "Communications/MailFramework/RFC822Headers.h"
 #include "Applications/InternetMail/InternetMailCodeWords.h"
+#include "Applications/InternetMail/SummaryList.h"
+#include "Applications/InternetMail/SummaryListItem.h"
+#include "Communications/MailFramework/PackageParts.h"
+#include "Communications/MailFramework/PostOffice.h"
+#include "Communications/MailFramework/TransferTicket.h"
+#include "Underpinnings/Kernel/ListSupport.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 
 #include "SystemNumbers.h"
@@ -419,10 +432,12 @@ void POPTransferTicket::ProcessTransfer(SummaryList& summary) {
 }  // namespace internet_mail
 
 // The ticket in the image: its account, the HasAccountInfo accessors over
-// its own fields, and the POP3 log-in and goodbye over its connection. The
-// collection itself (the summary, the rules, the In box) is not bound in
-// the image yet: until it is, the transfer fails and the post office gives
-// the ticket up, leaving every message on the server.
+// its own fields, the POP3 log-in and goodbye over its connection, and the
+// transfer of a report, which brings the ticket's summary list up to date
+// with the server's mailbox. Collecting (the rules, the In box) is not
+// bound in the image yet: such a transfer fails before it asks the server
+// anything, and the post office gives the ticket up, leaving every message
+// on the server.
 
 namespace {
 
@@ -430,8 +445,104 @@ using namespace native_routine_table;
 using namespace internet_mail_code_words;
 namespace pf = pop_transfer_ticket_fields;
 
+bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+
+uint32_t Ask(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
+  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
+}
+
+std::string LineOf(RAMReference item, SummaryLine line) {
+  const RAMReference text = SummaryListItem_Line(item, line);
+  std::string narrow;
+  if (!Exists(text)) return narrow;
+  for (char16_t c : TextCharacters(text)) narrow += c < 0x100 ? char(c) : '?';
+  Object_Destroy(text);
+  return narrow;
+}
+
+void SetLineOf(RAMReference item, SummaryLine line, const std::string& value) {
+  const RAMReference text = NewTextOfCharacters(std::u16string(value.begin(), value.end()));
+  SummaryListItem_SetLine(item, line, text);
+  Object_Destroy(text);
+}
+
+// An item of the image's list as the protocol's summary holds it, and back.
+internet_mail::SummaryListItem HostItem(RAMReference item) {
+  internet_mail::SummaryListItem host;
+  host.itemNumber = uint16_t(Ask(item, operation_ItemNumber));
+  host.itemDate = int32_t(Ask(item, operation_ItemDate));
+  host.itemTime = Ask(item, operation_ItemTime);
+  host.itemSize = Ask(item, operation_ItemSize);
+  host.wasRead = (Ask(item, operation_WasRead) & 0xFF) != 0;
+  host.shouldCollect = (Ask(item, operation_ShouldCollect) & 0xFF) != 0;
+  host.shouldDelete = (Ask(item, operation_ShouldDelete) & 0xFF) != 0;
+  host.uniqueMessageID = LineOf(item, SummaryLine::kUniqueMessageID);
+  host.itemSender = LineOf(item, SummaryLine::kSender);
+  host.itemSubject = LineOf(item, SummaryLine::kSubject);
+  host.uniquePOPID = LineOf(item, SummaryLine::kUniquePOPID);
+  host.itemSenderAddress = LineOf(item, SummaryLine::kSenderAddress);
+  return host;
+}
+
+RAMReference NewImageItem(RAMReference near, const internet_mail::SummaryListItem& host) {
+  const RAMReference item = Object_NewNear(kSummaryListItemClass, near, kNoInitParameters);
+  Ask(item, operation_SetItemNumber, Arguments(uint32_t(host.itemNumber)));
+  Ask(item, operation_SetItemDate, Arguments(uint32_t(host.itemDate)));
+  Ask(item, operation_SetItemTime, Arguments(host.itemTime));
+  Ask(item, operation_SetItemSize, Arguments(host.itemSize));
+  Ask(item, operation_SetWasRead, Arguments(uint32_t(host.wasRead)));
+  Ask(item, operation_SetShouldCollect, Arguments(uint32_t(host.shouldCollect)));
+  Ask(item, operation_SetShouldDelete, Arguments(uint32_t(host.shouldDelete)));
+  SetLineOf(item, SummaryLine::kUniqueMessageID, host.uniqueMessageID);
+  SetLineOf(item, SummaryLine::kSender, host.itemSender);
+  SetLineOf(item, SummaryLine::kSubject, host.itemSubject);
+  SetLineOf(item, SummaryLine::kUniquePOPID, host.uniquePOPID);
+  SetLineOf(item, SummaryLine::kSenderAddress, host.itemSenderAddress);
+  return item;
+}
+
+// The ticket's working summary, made near the ticket when it has none.
+RAMReference SummaryListOf(RAMReference self) {
+  RAMReference list = ReadReferenceField(self, pf::kSummaryList);
+  if (!Exists(list)) {
+    list = Object_NewNear(kSummaryListClass, self, kNoInitParameters);
+    WriteReferenceField(self, pf::kSummaryList, list);
+  }
+  return list;
+}
+
+void POPTransferTicket_ProcessTransfer(RAMReference self) {
+  if (ReadBitField(self, POP_TICKET_ONLY_UPDATE_SUMMARY) == 0) Fail(iTransferAborted);
+  const RAMReference list = SummaryListOf(self);
+  internet_mail::SummaryList summary;
+  summary.latestUpdateDate = int32_t(ReadWordField(list, summary_list_fields::kLatestUpdateDate));
+  summary.latestUpdateTime = ReadWordField(list, summary_list_fields::kLatestUpdateTime);
+  for (uint32_t i = 1, n = list_support::CountOf(list); i <= n; ++i)
+    summary.items.push_back(HostItem(list_support::AtOf(list, i)));
+  InternetMailTransferTicket_OnConnection(self, [&](internet_mail::InternetMailTransferTicket& base) {
+    auto& ticket = static_cast<internet_mail::POPTransferTicket&>(base);
+    ticket.SetOnlyUpdateSummary(true);
+    ticket.ProcessTransfer(summary);
+  });
+  // The list holds the server's messages in its order, as the refresh
+  // left them.
+  while (list_support::CountOf(list) != 0) {
+    const RAMReference item = list_support::AtOf(list, 1);
+    Ask(list, kRemoveOperation, Arguments(item.Value()));
+    if (Exists(item)) Object_Destroy(item);
+  }
+  for (const internet_mail::SummaryListItem& host : summary.items)
+    Ask(list, kAddLastOperation, Arguments(NewImageItem(list, host).Value()));
+  TransferTicket_SetTransferDone(self, true);
+  if (Exists(iPostOffice)) PostOffice_ProcessTransfers(iPostOffice);
+}
+
 constexpr NamedMethod kMethods[] = {
-    {operation_ProcessTransfer.Value(), InternetMailTransferTicket_UnboundTransferRoutine,
+    {operation_ProcessTransfer.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       POPTransferTicket_ProcessTransfer(Ref(s));
+       return 0;
+     },
      "POPTransferTicket_ProcessTransfer"},
     {operation_LogIn.Value(), InternetMailTransferTicket_LogInRoutine, "POPTransferTicket_LogIn"},
     {operation_Quit.Value(), InternetMailTransferTicket_QuitRoutine, "POPTransferTicket_Quit"},

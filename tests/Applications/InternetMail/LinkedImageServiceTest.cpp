@@ -3,6 +3,7 @@
 // intrinsic, their natives entered at the boot.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,15 @@
 #include "Applications/InternetMail/InternetMailTransferTicket.h"
 #include "Applications/InternetMail/POPTransferTicket.h"
 #include "Applications/InternetMail/SMTPTransferTicket.h"
+#include "Applications/InternetMail/SummaryListItem.h"
+#include "BuildingBlocks/Contacts/FullContact.h"
+#include "BuildingBlocks/Contacts/SimpleContact.h"
+#include "Underpinnings/ObjectFramework/ObjectNames.h"
+#include "Communications/MailFramework/HeaderTextWorld.h"
 #include "Communications/MailFramework/InternetServiceInfo.h"
+#include "Communications/MailFramework/PartEncoder.h"
+#include "Communications/MailFramework/RFC822HeaderWriter.h"
+#include "Communications/MailFramework/SingleByteCharacterSets.h"
 #include "Communications/MailFramework/PackageParts.h"
 #include "Communications/MailFramework/PostOffice.h"
 #include "Communications/MailFramework/TransferTicket.h"
@@ -21,6 +30,8 @@
 #include "Communications/TCPStreams/TCPStreamSelector.h"
 #include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/SortedList.h"
+#include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/StreamServices.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -69,8 +80,9 @@ class LinkedImageServiceTest : public ::testing::Test {
   static bool Yes(uint32_t answer) { return (answer & 0xFF) != 0; }
 
   // A choice of the provider's server on that port.
-  RAMReference Choice(const std::string& provider, uint32_t port, const std::string& host = "mail.test") {
-    const RAMReference info = Object_NewTransient(kInternetServiceInfoClass, kNoInitParameters);
+  RAMReference Choice(const std::string& provider, uint32_t port, const std::string& host = "mail.test",
+                      ClassNumber infoClass = kInternetServiceInfoClass) {
+    const RAMReference info = Object_NewTransient(infoClass, kNoInitParameters);
     WriteWordField(info, sf::kServiceType, port);
     WriteReferenceField(info, sf::kHostName, Text(host));
     WriteWordField(info, sf::kHostPort, port);
@@ -394,6 +406,212 @@ TEST_F(LinkedImageServiceTest, ATicketOfAnotherServerTakesTheLinkWithItsUseAndCo
   if (!oldStream.IsNil()) {
     EXPECT_NE(ReadReferenceField(next, tf::kStream), oldStream);
   }
+}
+
+// A card of the image's class, from the user to Ann with a copy to Bob and
+// a blind copy to Cy, whose text has a line of one dot and a line starting
+// with one; the ticket for it on an SMTP server whose reply address is
+// me@provider.test.
+struct CardToSend {
+  RAMReference card, message, ticket;
+  RAMReference Contact(const std::string& name, const std::string& address) const {
+    return MakeIncomingSimpleContactNear(card, Text(name), Text(address), rfc822::kInternetAddressType);
+  }
+  static RAMReference ListOf(std::initializer_list<RAMReference> items) {
+    const RAMReference list = Object_NewTransient(kObjectListClass, kNoInitParameters);
+    for (RAMReference item : items) ObjectMethod(list.Value(), kAddLastOperation, Arguments(item.Value()));
+    return list;
+  }
+  explicit CardToSend(RAMReference choice) {
+    // The text goes as ASCII, as the mail package registers it.
+    if (list_support::CountOf(iMIMEPartEncoders) == 0)
+      ObjectMethod(iMIMEPartEncoders.Value(), kAddSortedOperation,
+                   Arguments(Object_NewTransient(kASCIIEncoderClass, kNoInitParameters).Value()));
+    // Addressing the card makes its message.
+    card = Object_NewTransient(ClassNumber(Telecard_), kNoInitParameters);
+    ObjectMethod(card.Value(), operation_AddRecipient, Arguments(Contact("Ann", "ann@a.test").Value()));
+    message = RAMReference(uint32_t(ObjectMethod(card.Value(), operation_Message)));
+    // The sender is the owner of the communicator.
+    const RAMReference me = Contact("Me", "me@home.test");
+    iCurrentUser = me;
+    ObjectMethod(message.Value(), operation_SetToRecipients, Arguments(ListOf({Contact("Ann", "ann@a.test")}).Value()));
+    ObjectMethod(message.Value(), operation_SetCopyRecipients, Arguments(ListOf({Contact("Bob", "bob@b.test")}).Value()));
+    ObjectMethod(message.Value(), operation_SetBlindCopyRecipients,
+                 Arguments(ListOf({Contact("Cy", "cy@c.test")}).Value()));
+    ObjectMethod(message.Value(), operation_SetFrom, Arguments(ListOf({me}).Value()));
+    ObjectMethod(message.Value(), operation_SetSubject, Arguments(Text("Lunch").Value()));
+    ObjectMethod(message.Value(), operation_SetDateSent, Arguments(10000u, 3600000u));
+    ObjectMethod(message.Value(), kAddLastOperation,
+                 Arguments(Text("Shall we?\n.hidden line\n.\nend\n").Value()));
+    ticket = Object_NewTransient(kSMTPTransferTicketClass, kNoInitParameters);
+    WriteReferenceField(ticket, tf::kServiceChoice, choice);
+    const RAMReference processed = Object_NewTransient(kProcessedCardClass, kNoInitParameters);
+    WriteReferenceField(processed, processed_card_fields::kCard, card);
+    WriteReferenceField(ticket, tf::kProcessedCard, processed);
+  }
+};
+
+// What a server keeps of the data the ticket wrote: the dot line gone and
+// every doubled dot undone.
+std::string Unstuffed(std::string data) {
+  EXPECT_GE(data.size(), 3u);
+  EXPECT_EQ(data.substr(data.size() - 3), ".\r\n");
+  data.resize(data.size() - 3);
+  std::string kept;
+  for (size_t i = 0; i < data.size(); ++i) {
+    const bool lineStart = i == 0 || (i >= 2 && data[i - 2] == '\r' && data[i - 1] == '\n');
+    if (lineStart && data[i] == '.') ++i;
+    if (i < data.size()) kept += data[i];
+  }
+  return kept;
+}
+
+constexpr char kEnvelope[] =
+    "MAIL FROM:<me@provider.test>\r\nRCPT TO:<ann@a.test>\r\nRCPT TO:<bob@b.test>\r\nRCPT TO:<cy@c.test>\r\nDATA\r\n";
+
+TEST_F(LinkedImageServiceTest, TheImagesSMTPTicketSendsItsCardAndStopsAtTheFirstRefusal) {
+  const RAMReference savedUser = iCurrentUser;
+  const std::string accepted = "250 ok\r\n250 ok\r\n250 ok\r\n250 ok\r\n354 go on\r\n";
+  struct Case {
+    const char* what;
+    std::string script;
+    bool sent;
+    std::string written;  // the commands before the data, all of them when nothing was sent
+    std::u16string copyAddress = u"bob@b.test";
+  } cases[] = {
+      {"sent", accepted + "250 queued\r\n", true, kEnvelope},
+      {"the copy refused", "250 ok\r\n250 ok\r\n550 5.1.1 no such user\r\n", false,
+       "MAIL FROM:<me@provider.test>\r\nRCPT TO:<ann@a.test>\r\nRCPT TO:<bob@b.test>\r\n"},
+      {"the blind copy deferred", "250 ok\r\n250 ok\r\n250 ok\r\n450 4.2.0 try later\r\n", false,
+       std::string(kEnvelope, std::strlen(kEnvelope) - std::strlen("DATA\r\n"))},
+      {"the data refused", "250 ok\r\n250 ok\r\n250 ok\r\n250 ok\r\n503 no\r\n", false, kEnvelope},
+      {"the server gone after the data", accepted, true, kEnvelope},
+      // Narrowed, the address would name another mailbox.
+      {"a copy address outside ASCII", "250 ok\r\n250 ok\r\n250 ok\r\n", false,
+       "MAIL FROM:<me@provider.test>\r\nRCPT TO:<ann@a.test>\r\n", u"b\u00f6b@b.test"},
+      {"a copy address beyond the literal", "250 ok\r\n250 ok\r\n250 ok\r\n", false,
+       "MAIL FROM:<me@provider.test>\r\nRCPT TO:<ann@a.test>\r\n", std::u16string(250, u'b') + u"@b.test"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CardToSend send(Choice("Fjord Net", 25, "mail.test", ClassNumber(SMTPServiceInfo_)));
+    WriteReferenceField(ReadReferenceField(ReadReferenceField(send.ticket, tf::kServiceChoice), cf::kInternetServiceInfo),
+                        smtp_service_info_fields::kReplyAddress, Text("me@provider.test"));
+    if (c.copyAddress != u"bob@b.test") {
+      const RAMReference copy =
+          MakeIncomingSimpleContactNear(send.card, Text("Bob"), NewTextOfCharacters(c.copyAddress), rfc822::kInternetAddressType);
+      Send(send.message, operation_SetCopyRecipients, Arguments(CardToSend::ListOf({copy}).Value()));
+    }
+    const ScriptedConnection connection(send.ticket, c.script);
+    const RAMReference failure = Try([&] { Send(send.ticket, operation_ProcessTransfer); });
+    const std::string written = connection.Written();
+    const bool whole = c.script == accepted + "250 queued\r\n";
+    EXPECT_EQ(failure, whole ? nilObject : iTransferAborted);
+    EXPECT_EQ(TransferTicket_TransferDone(send.ticket), whole);
+    if (!c.sent) {
+      EXPECT_EQ(written, c.written);
+      continue;
+    }
+    ASSERT_EQ(written.substr(0, c.written.size()), c.written);
+    const std::string data = written.substr(c.written.size());
+    // The dot lines go out doubled, and the data ends with one dot line.
+    EXPECT_NE(data.find("\r\n..hidden line\r\n..\r\nend\r\n.\r\n"), std::string::npos) << data;
+    const std::string kept = Unstuffed(data);
+    const std::string read = header_text::RunPython(
+        "import email, email.utils, sys\n"
+        "m = email.message_from_binary_file(sys.stdin.buffer)\n"
+        "print(m['Subject']); print(m['To']); print(m['Cc']); print(m['Bcc'])\n"
+        "print(email.utils.parseaddr(m['From'])[1])\n"
+        "print(m.get_payload(decode=True).decode('ascii'), end='')\n",
+        kept);
+    // Mail from the user goes from the provider's reply address.
+    EXPECT_EQ(read,
+              "Lunch\n\"Ann\" <ann@a.test>\n\"Bob\" <bob@b.test>\nNone\nme@provider.test\n"
+              "Shall we?\n.hidden line\n.\nend\n");
+  }
+  iCurrentUser = savedUser;
+}
+
+TEST_F(LinkedImageServiceTest, ACardWithNoMessageSendsNothing) {
+  const RAMReference ticket = Object_NewTransient(kSMTPTransferTicketClass, kNoInitParameters);
+  WriteReferenceField(ticket, tf::kServiceChoice, Choice("Fjord Net", 25, "mail.test", ClassNumber(SMTPServiceInfo_)));
+  const ScriptedConnection connection(ticket, "250 ok\r\n");
+  EXPECT_EQ(Try([&] { Send(ticket, operation_ProcessTransfer); }), iTransferAborted);
+  EXPECT_EQ(connection.Written(), "");
+}
+
+TEST_F(LinkedImageServiceTest, TheImagesReportBringsTheTicketsSummaryUpToDateAndKeepsItsMarks) {
+  const RAMReference ticket =
+      SendForObject(service, operation_MakeSummaryTransferTicket, Arguments(Choice("Fjord Net", 110).Value()));
+  const std::string uidl = "+OK 2 400\r\n+OK\r\n1 uid-one\r\n2 uid-two\r\n.\r\n";
+  const std::string heads =
+      "+OK 1 120\r\n+OK\r\nFrom: Ann Ash <ann@a.test>\r\nSubject: Lunch\r\nMessage-ID: <m1@a.test>\r\n"
+      "Status: RO\r\n\r\n.\r\n"
+      "+OK 2 280\r\n+OK\r\nFrom: Bob <bob@b.test>\r\nSubject: Plans\r\nMessage-ID: <m2@b.test>\r\n\r\n.\r\n";
+  struct Item {
+    std::string uid, subject, sender, address;
+    uint32_t size;
+    bool read, collect;
+  };
+  const auto items = [&] {
+    std::vector<Item> seen;
+    const RAMReference list = ReadReferenceField(ticket, pop_transfer_ticket_fields::kSummaryList);
+    for (uint32_t i = 1, n = list_support::CountOf(list); i <= n; ++i) {
+      const RAMReference item = list_support::AtOf(list, i);
+      EXPECT_EQ(Object_ClassNumberOfObject(item), kSummaryListItemClass);
+      seen.push_back({Narrow(SendForObject(item, operation_UniquePOPID)), Narrow(SendForObject(item, operation_ItemSubject)),
+                      Narrow(SendForObject(item, operation_ItemSender)),
+                      Narrow(SendForObject(item, operation_ItemSenderAddress)), Send(item, operation_ItemSize),
+                      Yes(Send(item, operation_WasRead)), Yes(Send(item, operation_ShouldCollect))});
+    }
+    return seen;
+  };
+  const auto report = [&](const std::string& script) {
+    TransferTicket_SetTransferDone(ticket, false);
+    const ScriptedConnection connection(ticket, script);
+    EXPECT_TRUE(Try([&] { Send(ticket, operation_ProcessTransfer); }).IsNil());
+    EXPECT_TRUE(TransferTicket_TransferDone(ticket));
+    return connection.Written();
+  };
+  // The first report learns both messages.
+  EXPECT_EQ(report(uidl + heads), "STAT\r\nUIDL\r\nLIST 1\r\nTOP 1 0\r\nLIST 2\r\nTOP 2 0\r\n");
+  std::vector<Item> seen = items();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].uid + "|" + seen[0].subject + "|" + seen[0].sender + "|" + seen[0].address, "uid-one|Lunch|Ann Ash|ann@a.test");
+  EXPECT_EQ(seen[1].uid + "|" + seen[1].subject + "|" + seen[1].address, "uid-two|Plans|bob@b.test");
+  EXPECT_EQ(seen[0].size, 120u);
+  EXPECT_EQ(seen[1].size, 280u);
+  EXPECT_TRUE(seen[0].read) << "Status: RO";
+  EXPECT_FALSE(seen[1].read);
+  // The user marks the second to collect. The next report finds both by
+  // their identifiers and asks nothing more; the In box is not the image's
+  // yet, so the marked message stays on the server, still marked.
+  const RAMReference second = list_support::AtOf(ReadReferenceField(ticket, pop_transfer_ticket_fields::kSummaryList), 2);
+  Send(second, operation_SetShouldCollect, Arguments(1u));
+  EXPECT_EQ(report(uidl), "STAT\r\nUIDL\r\n");
+  seen = items();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].uid, "uid-two");
+  EXPECT_TRUE(seen[1].collect);
+  // A server that refuses UIDL: each message is matched by its date, time,
+  // size and Message-ID, and the mark is still kept.
+  EXPECT_EQ(report("+OK 2 400\r\n-ERR no UIDL here\r\n" + heads),
+            "STAT\r\nUIDL\r\nLIST 1\r\nTOP 1 0\r\nLIST 2\r\nTOP 2 0\r\n");
+  seen = items();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_FALSE(seen[0].collect);
+  EXPECT_TRUE(seen[1].collect);
+  EXPECT_TRUE(seen[0].read);
+  // The server's mailbox emptied: so is the summary.
+  EXPECT_EQ(report("+OK 0 0\r\n"), "STAT\r\n");
+  EXPECT_TRUE(items().empty());
+
+  // A collection asks the server nothing, and the post office gives it up.
+  const RAMReference collection =
+      SendForObject(service, operation_MakeCollectionTransferTicket, Arguments(Choice("Fjord Net", 110).Value()));
+  const ScriptedConnection connection(collection, uidl);
+  EXPECT_EQ(Try([&] { Send(collection, operation_ProcessTransfer); }), iTransferAborted);
+  EXPECT_EQ(connection.Written(), "");
 }
 
 }  // namespace
