@@ -12,6 +12,8 @@
 #include "Applications/Datebook/PurgeableTaskViewEnclosures.h"
 #include "Applications/Datebook/TaskList.h"
 #include "Applications/Datebook/TaskViewDayPage.h"
+#include "Applications/Datebook/TaskViewWeekMonth.h"
+#include "Applications/Datebook/TaskViewYearPage.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/DateTimeFormatter.h"
 #include "BuildingBlocks/Time/GregorianCalendar.h"
@@ -34,6 +36,7 @@
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/ScrollableByMicron.h"
+#include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #include "SystemNumbers.h"
@@ -542,9 +545,23 @@ constexpr NamedMethod kOperations[] = {
        const RAMReference self = Ref(s);
        TaskView_UpdateTaskList(self);
        Inherited(self, operation_Draw, a);
-       if (ViewMode(self) == kDayMode) {
-         TaskView_DrawDayBackground(self);
-         TaskView_DrawDayTasks(self);
+       switch (ViewMode(self)) {
+         case kDayMode:
+           TaskView_DrawDayBackground(self);
+           TaskView_DrawDayTasks(self);
+           break;
+         case kWeekMode:
+           TaskView_DrawWeekBackground(self);
+           TaskView_DrawWeekTasks(self);
+           break;
+         case kMonthMode:
+           TaskView_DrawMonth(self);
+           break;
+         case kYearMode:
+           TaskView_DrawYear(self);
+           break;
+         default:
+           break;
        }
        return 0;
      },
@@ -559,6 +576,23 @@ constexpr NamedMethod kOperations[] = {
        return 1;
      },
      "TaskView_CanDrawIn"},
+    {operation_Touch,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const RAMReference self = Ref(s);
+       const uint32_t mode = ViewMode(self);
+       const RAMReference input = Ref(a.words[0]);
+       if (mode < kWeekMode || mode > kYearMode || !Exists(input)) return Inherited(self, operation_Touch, a);
+       Dot start{};
+       TouchInput_StartPoint(input, &start);
+       Box box{};
+       Viewable_ContentBox(self, &box);
+       if (mode == kYearMode)
+         TaskView_TouchYear(self, start, box, (Send(input, kStartOptionKeyOperation) & 0xFF) != 0);
+       else
+         TaskView_TouchWeekOrMonth(self, start, box);
+       return s;
+     },
+     "TaskView_Touch"},
     {operation_ScrollArrowPositions,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        Inherited(Ref(s), operation_ScrollArrowPositions, a);
@@ -621,4 +655,5 @@ void InstallTaskViewRoutines() {
   NativeCodeTable::RegisterRoutineName("TaskView_LookUpDate", IntrinsicCode(2));
   NativeCodeTable::RegisterRoutineName("TaskView_UpdateTaskList", IntrinsicCode(3));
   InstallTaskViewDayPageIndexicals();
+  InstallTaskViewYearPageIndexicals();
 }
