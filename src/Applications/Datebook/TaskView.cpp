@@ -655,5 +655,6 @@ void InstallTaskViewRoutines() {
   NativeCodeTable::RegisterRoutineName("TaskView_LookUpDate", IntrinsicCode(2));
   NativeCodeTable::RegisterRoutineName("TaskView_UpdateTaskList", IntrinsicCode(3));
   InstallTaskViewDayPageIndexicals();
+  InstallTaskViewWeekMonthIndexicals();
   InstallTaskViewYearPageIndexicals();
 }

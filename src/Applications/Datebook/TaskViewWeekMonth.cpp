@@ -5,6 +5,7 @@
 
 #include "Applications/Datebook/Datebook.h"
 #include "Applications/Datebook/DatebookViewAsking.h"
+#include "Applications/Datebook/MoonPhaseList.h"
 #include "Applications/Datebook/Task.h"
 #include "Applications/Datebook/TaskDates.h"
 #include "Applications/Datebook/TaskView.h"
@@ -16,14 +17,17 @@
 #include "BuildingBlocks/Text/HasTextMeasuring.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/GregorianCalendar.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/Kernel/UserActor.h"
+#include "Underpinnings/ObjectFramework/BuiltInDefinitions.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "ViewSystem/Controls/StampSounds.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/Windows/TitledWindow.h"
@@ -34,6 +38,8 @@
 
 #define TAVEL_GENERATED_HEADER "TaskView.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iMoonPhaseImages;
 
 namespace {
 
@@ -54,6 +60,7 @@ RAMReference WeekTaskStyle(RAMReference self) { return Style(self, _TaskView_wee
 RAMReference MonthHeadlineStyle(RAMReference self) { return Style(self, _TaskView_monthHeadlineStyle_fixedOffset_); }
 RAMReference MonthNumberStyle(RAMReference self) { return Style(self, _TaskView_monthNumberStyle_fixedOffset_); }
 RAMReference BannerStyle(RAMReference self) { return Style(self, _TaskView_bannerStyle_fixedOffset_); }
+bool ShowMoons(RAMReference self) { return ReadBitField(self, TAVEL_BIT_FIELD(_TaskView_showMoons_fixedOffset_)) != 0; }
 int32_t DateBaselineOffset(RAMReference self) { return int32_t(ReadWordField(self, _TaskView_dateBaselineOffset_fixedOffset_)); }
 
 void Honk() { IntrinsicIfEntered(system_services::kHonkIntrinsic); }
@@ -419,6 +426,9 @@ void TaskView_DrawMonth(RAMReference self) {
   const int32_t digit = DigitWidth(numbers), today = LocalDate();
   DayWalk walk(List(self), first, last);
   std::vector<RAMReference> banners;
+  // The next phase of the moon shown, from the 1st (none past the table).
+  const bool moons = ShowMoons(self) && Exists(iMoonPhases) && Exists(iMoonPhaseImages);
+  int32_t phase = 0, nextPhase = moons ? MoonPhaseList_FindNextPhase(iMoonPhases, first, &phase) : 0;
   row.first = first - firstColumn;
   row.last = row.first + 6;
   row.box = {grid.left, grid.top, gridRight, grid.top + dh};
@@ -451,6 +461,11 @@ void TaskView_DrawMonth(RAMReference self) {
     if (Task_Exists(imageTask)) {
       const RAMReference image = ImageOf(imageTask);
       if (Exists(image)) Image_DrawImageInBox(image, &cell, 2);
+    }
+    if (moons && nextPhase != 0 && day == nextPhase) {
+      const RAMReference image = list_calls::At(iMoonPhaseImages, uint32_t(phase & 3) + 1);
+      if (!Task_Exists(imageTask) && Exists(image)) Image_DrawImageInBox(image, &cell, 2);
+      nextPhase = MoonPhaseList_FindNextPhase(iMoonPhases, day + 1, &phase);
     }
     const bool rowEnds = ColumnOf(day) == 6 || day == last;
     if (!rowEnds) continue;
@@ -578,4 +593,9 @@ void TaskView_TouchWeekOrMonth(RAMReference self, Dot dot, const Box& box) {
   ZoomBoxToBox(&from, &box, true, false);
   TaskView_SetIndexedDate(self, date);
   TaskView_SetViewMode(self, kDayMode);
+}
+
+void InstallTaskViewWeekMonthIndexicals() {
+  static const ImageIndexical kIndexicals[] = {{"iMoonPhaseImages", &iMoonPhaseImages}};
+  RegisterImageIndexicals(kIndexicals);
 }

@@ -20,6 +20,10 @@
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Utilities/Geometry.h"
 
+// The moon's four phases, new to last quarter (nil until the image binds
+// them), drawn in their days' cells while the view shows moons.
+extern RAMReference iMoonPhaseImages;
+
 inline constexpr uint32_t kAppointmentBarGray = 0xFFAAAAAA;
 inline constexpr uint32_t kWeekSlots = 6;
 
@@ -75,3 +79,4 @@ void TaskView_DrawWeekBackground(RAMReference self);
 void TaskView_DrawWeekTasks(RAMReference self);
 // A tap on a day cell zooms into that day's page; elsewhere it honks.
 void TaskView_TouchWeekOrMonth(RAMReference self, Dot dot, const Box& box);
+void InstallTaskViewWeekMonthIndexicals();

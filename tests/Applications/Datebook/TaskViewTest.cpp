@@ -12,6 +12,7 @@
 #include "../../Environments/Windows/MapPixels.h"
 #include "DatebookViewsWorld.h"
 #include "Applications/Datebook/Datebook.h"
+#include "Applications/Datebook/MoonPhaseList.h"
 #include "Applications/Datebook/PurgeableTaskViewEnclosures.h"
 #include "Applications/Datebook/Task.h"
 #include "Applications/Datebook/TaskDates.h"
@@ -682,6 +683,18 @@ TEST_F(TaskViewPagesTest, AMonthNeedsFourToSixRowsAndEachDayHasItsCell) {
   EXPECT_EQ(eighth.left, 3 * w);
   EXPECT_EQ(eighth.top, half);
   WriteByteField(iDefaultDateTimeFormatter, 8, flags);
+
+  // A view too narrow for its columns finds no date (and draws) instead of
+  // dividing by zero.
+  const Dot narrow{3, kContentHeight};
+  Send(view, operation_SetContentSize, Arguments(HostWord(&narrow)));
+  Box content{};
+  Send(view, operation_ContentBox, Arguments(HostWord(&content)));
+  for (const uint32_t mode : {kWeekPage, kMonthPage}) {
+    Send(view, operation_SetViewMode, Arguments(mode));
+    EXPECT_FALSE(TaskView_DotToDate(view, {content.left + 1, content.top + kGridTop + 10}, &found)) << mode;
+    Drawn(view, "");
+  }
 }
 
 // An item from 22:00 to 02:00 is a bar to the bottom of its day's cell and
@@ -880,6 +893,47 @@ TEST_F(TaskViewPagesTest, TodayIsInvertedAndATapOnADayOpensItsPage) {
   Tap(view, {10 * kPixel, 10 * kPixel});
   EXPECT_EQ(task_view_fields::ViewMode(view), kDayPage);
   EXPECT_EQ(task_view_fields::ViewDate(view), TaskView_FirstDateInView(first + 17, kWeekPage));
+}
+
+// With moons shown, each phase of the month is drawn in its day's cell
+// (and nothing else changes); a day whose first untimed item lends it a
+// picture keeps that picture alone.
+TEST_F(TaskViewPagesTest, TheMoonsPhasesAreDrawnInTheirDaysCells) {
+  const int32_t first = MonthStartingIn(2, 30), last = first + 29;
+  ASSERT_FALSE(iMoonPhases.IsNil());
+  ASSERT_FALSE(iMoonPhaseImages.IsNil());
+  std::vector<int32_t> phases;
+  int32_t phase = 0;
+  for (int32_t date = MoonPhaseList_FindNextPhase(iMoonPhases, first, &phase); date != 0 && date <= last;
+       date = MoonPhaseList_FindNextPhase(iMoonPhases, date + 1, &phase))
+    phases.push_back(date);
+  ASSERT_GE(phases.size(), 3u);
+  const RAMReference view = NewView(first, kMonthPage);
+  const std::vector<uint32_t> plain = Drawn(view, "");
+  Send(view, operation_SetShowMoons, Arguments(1u));
+  EXPECT_EQ(Send(view, operation_ShowMoons), 1u);
+  const std::vector<uint32_t> moons = Drawn(view, "TaskViewMonthMoons");
+  std::vector<Box> cells;
+  for (const int32_t date : phases) {
+    const Box cell = TaskView_GetDayBox(view, date);
+    cells.push_back(cell);
+    int32_t changed = 0;
+    for (int32_t v = cell.top / kPixel; v < cell.bottom / kPixel; ++v)
+      for (int32_t h = cell.left / kPixel; h < cell.right / kPixel; ++h)
+        changed += plain[size_t(v) * kWidth + size_t(h)] != moons[size_t(v) * kWidth + size_t(h)];
+    EXPECT_GT(changed, 10) << date - first + 1;
+  }
+  ExpectChangesOnlyIn(plain, moons, cells);
+
+  // An untimed item with a picture on the first phase's day: the picture,
+  // not the moon.
+  const RAMReference item = NewItem(phases[0]);
+  task_fields::SetImageField(item, iHighPriority);
+  const RAMReference pictured = NewView(first, kMonthPage);
+  Send(pictured, operation_SetShowMoons, Arguments(1u));
+  const std::vector<uint32_t> withPicture = Drawn(pictured, "TaskViewMonthMoonPicture");
+  Send(pictured, operation_SetShowMoons, Arguments(0u));
+  ExpectChangesOnlyIn(Drawn(pictured, ""), withPicture, std::vector<Box>(cells.begin() + 1, cells.end()));
 }
 
 // The year page on a screen-sized view (480 by 320 pixels): each month's
