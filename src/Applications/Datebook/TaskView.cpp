@@ -12,6 +12,7 @@
 #include "Applications/Datebook/PurgeableTaskViewEnclosures.h"
 #include "Applications/Datebook/TaskList.h"
 #include "Applications/Datebook/TaskViewDayPage.h"
+#include "Applications/Datebook/TaskViewTouching.h"
 #include "Applications/Datebook/TaskViewWeekMonth.h"
 #include "Applications/Datebook/TaskViewYearPage.h"
 #include "BuildingBlocks/Time/DateTime.h"
@@ -566,6 +567,13 @@ constexpr NamedMethod kOperations[] = {
        return 0;
      },
      "TaskView_Draw"},
+    {operation_Swallow,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const Dot* dot = P<Dot>(a.words[1]);
+       if (dot != nullptr && TaskView_Swallow(Ref(s), Ref(a.words[0]), *dot, (W(a.words[2]) & 0xFF) != 0)) return 1;
+       return Inherited(Ref(s), operation_Swallow, a);
+     },
+     "TaskView_Swallow"},
     {operation_CanDrawIn,
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        if (Exists(iCurrentTouchInput)) {
@@ -655,6 +663,7 @@ void InstallTaskViewRoutines() {
   NativeCodeTable::RegisterRoutineName("TaskView_LookUpDate", IntrinsicCode(2));
   NativeCodeTable::RegisterRoutineName("TaskView_UpdateTaskList", IntrinsicCode(3));
   InstallTaskViewDayPageIndexicals();
+  InstallTaskViewTouchingIndexicals();
   InstallTaskViewWeekMonthIndexicals();
   InstallTaskViewYearPageIndexicals();
 }

@@ -18,11 +18,15 @@
 #include "Applications/Datebook/TaskDates.h"
 #include "Applications/Datebook/TaskList.h"
 #include "Applications/Datebook/TaskView.h"
+#include "Applications/Datebook/TaskProxy.h"
 #include "Applications/Datebook/TaskViewDayPage.h"
+#include "Applications/Datebook/TaskViewTouching.h"
 #include "Applications/Datebook/TaskViewWeekMonth.h"
 #include "Applications/Datebook/TaskViewYearPage.h"
 #include "BuildingBlocks/Time/DateTimeFormatter.h"
 #include "Input/TouchInput.h"
+#include "ViewSystem/Controls/Stamp.h"
+#include "ViewSystem/Drawing/Eraser.h"
 #include "Applications/Storeroom/PurgeableContents.h"
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/IndexicalByName.h"
@@ -934,6 +938,84 @@ TEST_F(TaskViewPagesTest, TheMoonsPhasesAreDrawnInTheirDaysCells) {
   const std::vector<uint32_t> withPicture = Drawn(pictured, "TaskViewMonthMoonPicture");
   Send(pictured, operation_SetShowMoons, Arguments(0u));
   ExpectChangesOnlyIn(Drawn(pictured, ""), withPicture, std::vector<Box>(cells.begin() + 1, cells.end()));
+}
+
+// Items dropped on a page: a single item takes the day under the dot, a
+// series moves its range (its stop keeping its distance), a locked item
+// honks, is announced and stays; the eraser dropped on a row changes
+// nothing, another stamp lends the row's item its picture.
+TEST_F(TaskViewPagesTest, AnItemDroppedOnADayTakesThatDay) {
+  const int32_t first = MonthStartingIn(3);
+  const RAMReference view = NewView(first, kMonthPage);
+  const auto drop = [&](RAMReference task, int32_t on, bool really = true) {
+    const NewStampParameters parameters{0, 0, {0, 0}};
+    const RAMReference proxy = Object_NewTransient(kTaskProxyClassNumber, HostWord(&parameters));
+    TaskProxy_SetTarget(proxy, task);
+    const Dot dot = Centre(TaskView_GetDayBox(view, on));
+    const uint32_t taken = Send(view, operation_Swallow, Arguments(proxy.Value(), HostWord(&dot), really ? 1u : 0u));
+    if (!really) {
+      EXPECT_TRUE(Object_HasObject(proxy.Value()));
+      EXPECT_EQ(TaskProxy_Target(proxy), task);
+    } else if (taken != 0) {
+      EXPECT_FALSE(Object_HasObject(proxy.Value())) << "a taken proxy goes";
+    }
+    return taken != 0;
+  };
+  const RAMReference single = Named(NewItem(first + 2), u"Single");
+  EXPECT_TRUE(drop(single, first + 20, false)) << "asked only";
+  EXPECT_EQ(Task_IndexedDate(single, kDate), first + 2);
+  EXPECT_TRUE(drop(single, first + 20));
+  EXPECT_EQ(Task_IndexedDate(single, kDate), first + 20);
+  EXPECT_TRUE(Datebook_IsScheduled(iDatebook, single));
+
+  const RAMReference draft = Named(NewItem(first + 1, false), u"Series");
+  Task_SetRepeatMode(draft, kWeekly);
+  task_fields::Set(draft, task_fields::Flag::kNoExceptions, true);
+  task_fields::SetStopDate(draft, first + 29);
+  const RAMReference master(Send(draft, operation_CopyIntoSystem));
+  Datebook_ScheduleTask(iDatebook, master);
+  tasks_.push_back(master);
+  EXPECT_TRUE(drop(master, first + 3));
+  EXPECT_EQ(task_fields::StartDate(master), first + 3);
+  EXPECT_EQ(task_fields::StopDate(master), first + 31);
+
+  const RAMReference locked = Named(NewItem(first + 5), u"Locked");
+  Task_SetLocked(locked, true);
+  const uint32_t honks = HonkCount();
+  EXPECT_TRUE(drop(locked, first + 9));
+  EXPECT_EQ(HonkCount() - honks, 1u);
+  EXPECT_EQ(Task_IndexedDate(locked, kDate), first + 5);
+  EXPECT_FALSE(iCannotChangeTaskDateAnnouncement.IsNil());
+  EXPECT_TRUE(drop(locked, first + 5)) << "dropped on its own day: no honk";
+  EXPECT_EQ(HonkCount() - honks, 1u);
+  // Beside the month's days nothing is taken.
+  const NewStampParameters parameters{0, 0, {0, 0}};
+  const RAMReference stray = Object_NewTransient(kTaskProxyClassNumber, HostWord(&parameters));
+  TaskProxy_SetTarget(stray, single);
+  const Dot gray{kPixel * 5, kGridTop + kPixel * 5};
+  EXPECT_EQ(Send(view, operation_Swallow, Arguments(stray.Value(), HostWord(&gray), 1u)), 0u);
+
+  // On the day page: the eraser leaves the row's item as it was; a stamp
+  // gives it the stamp's picture.
+  Send(view, operation_SetIndexedDate, Arguments(uint32_t(first + 20), kDate));
+  Send(view, operation_SetViewMode, Arguments(kDayPage));
+  Drawn(view, "");
+  const std::vector<int32_t> rows = Positions(view);
+  ASSERT_GE(rows.size(), 2u);
+  const Dot onRow{100 * kPixel, rows[0] + kPixel};
+  ASSERT_EQ(TaskView_HitTestTasks(view, onRow), single);
+  const RAMReference picture = task_fields::ImageField(single);
+  ASSERT_FALSE(iEraser.IsNil());
+  EXPECT_EQ(Send(view, operation_Swallow, Arguments(iEraser.Value(), HostWord(&onRow), 1u)), 0u);
+  EXPECT_EQ(task_fields::ImageField(single), picture);
+  EXPECT_TRUE(Object_HasObject(iEraser.Value()));
+  const NewStampParameters stampParameters{0, 0, {0, 0}};
+  const RAMReference stamp = Object_NewTransient(kStampClass, HostWord(&stampParameters));
+  Send(stamp, operation_SetImage, Arguments(iHighPriority.Value()));
+  const RAMReference image(Send(stamp, operation_Image));
+  ASSERT_FALSE(image.IsNil());
+  EXPECT_EQ(Send(view, operation_Swallow, Arguments(stamp.Value(), HostWord(&onRow), 1u)), 1u);
+  EXPECT_EQ(task_fields::ImageField(single), image);
 }
 
 // The year page on a screen-sized view (480 by 320 pixels): each month's
