@@ -589,9 +589,16 @@ constexpr NamedMethod kOperations[] = {
        const RAMReference self = Ref(s);
        const uint32_t mode = ViewMode(self);
        const RAMReference input = Ref(a.words[0]);
-       if (mode < kWeekMode || mode > kYearMode || !Exists(input)) return Inherited(self, operation_Touch, a);
+       if (mode < kDayMode || mode > kYearMode || !Exists(input)) return Inherited(self, operation_Touch, a);
        Dot start{};
        TouchInput_StartPoint(input, &start);
+       // The scroll arrows take their own touches.
+       if (Send(self, operation_DotInWhichScrollArrow, Arguments(HostWord(&start))) != 0)
+         return Inherited(self, operation_Touch, a);
+       if (mode == kDayMode) {
+         TaskView_TouchDay(self, input);
+         return s;
+       }
        Box box{};
        Viewable_ContentBox(self, &box);
        if (mode == kYearMode)

@@ -1018,6 +1018,58 @@ TEST_F(TaskViewPagesTest, AnItemDroppedOnADayTakesThatDay) {
   EXPECT_EQ(task_fields::ImageField(single), image);
 }
 
+// A tap on a day page's to-do ticks its checkbox; an option-tap moves an
+// unticked one dated today to tomorrow, one dated another day to today; a
+// locked row and a tap below the rows honk; elsewhere the row opens its
+// item.
+TEST_F(TaskViewPagesTest, ATapOnADayPagesRowTicksOrMovesItsToDo) {
+  const int32_t today = LocalDate();
+  const RAMReference toDo = Named(NewItem(today), u"Buy bread");
+  Task_SetHasCheckbox(toDo, true);
+  const RAMReference earlier = Named(NewItem(today - 3), u"Write letter");
+  Task_SetHasCheckbox(earlier, true);
+  const RAMReference locked = Named(NewItem(today), u"Locked");
+  Task_SetLocked(locked, true);
+  const RAMReference view = NewView(today, kDayPage);
+  const auto rowOf = [&](RAMReference task) {
+    Drawn(view, "");
+    Dot corner{};
+    EXPECT_TRUE(TaskView_TaskCorner(view, task, &corner));
+    return corner.v + kPixel;
+  };
+  const int32_t checkbox = 15360 + 2 * kPixel;
+  const auto tap = [&](RAMReference task, int32_t h, bool option) {
+    const TouchInputParameters parameters{0, {h, rowOf(task)}, uint8_t(option ? 1 : 0), 1};
+    Send(view, operation_Touch, Arguments(Object_NewTransient(kTouchInputClass, HostWord(&parameters)).Value()));
+  };
+  const uint32_t honks = HonkCount();
+  tap(toDo, checkbox, false);
+  EXPECT_TRUE(task_fields::Get(toDo, task_fields::Flag::kChecked));
+  tap(toDo, checkbox, true);
+  EXPECT_EQ(Task_IndexedDate(toDo, kDate), today) << "a ticked to-do stays";
+  tap(toDo, checkbox, false);
+  EXPECT_FALSE(task_fields::Get(toDo, task_fields::Flag::kChecked));
+  tap(toDo, checkbox, true);
+  EXPECT_EQ(Task_IndexedDate(toDo, kDate), today + 1);
+  EXPECT_EQ(list_calls::Search(task_view_fields::List(view), toDo), 0u) << "gone from today's page";
+
+  Send(view, operation_SetIndexedDate, Arguments(uint32_t(today - 3), kDate));
+  tap(earlier, checkbox, true);
+  EXPECT_EQ(Task_IndexedDate(earlier, kDate), today);
+  EXPECT_EQ(HonkCount(), honks);
+
+  Send(view, operation_SetIndexedDate, Arguments(uint32_t(today), kDate));
+  tap(locked, checkbox, false);
+  EXPECT_EQ(HonkCount() - honks, 1u) << "a locked row";
+  const TouchInputParameters below{0, {100 * kPixel, kContentHeight - kPixel}, 0, 1};
+  Send(view, operation_Touch, Arguments(Object_NewTransient(kTouchInputClass, HostWord(&below)).Value()));
+  EXPECT_EQ(HonkCount() - honks, 2u) << "no row";
+  iCurrentTask = nilObject;
+  tap(earlier, 200 * kPixel, false);
+  EXPECT_EQ(iCurrentTask, earlier) << "the row's item opens";
+  EXPECT_FALSE(task_fields::Get(earlier, task_fields::Flag::kChecked));
+}
+
 // The year page on a screen-sized view (480 by 320 pixels): each month's
 // numbers come from the calendar map, shifted to its 1st's column.
 class TaskViewYearTest : public TaskViewPagesTest {
