@@ -526,7 +526,9 @@ void TaskView_DrawWeekTasks(RAMReference self) {
   const int32_t spaceWidth = MadeTextWidth(NewTextOfCharacters(u" "), style);
   const int32_t first = TaskView_FirstDateInView(ViewDate(self), kWeekMode);
   const int32_t days = int32_t(DaysInWeekDisplay()), last = first + days - 1;
-  DayWalk walk(List(self), first, first + 7);
+  // Occurrences are moved on no further than the page's last date, so that
+  // every one is back on its first date when the walk ends.
+  DayWalk walk(List(self), first, last);
   std::vector<RAMReference> banners;
   BannerRow row;
   row.first = first;

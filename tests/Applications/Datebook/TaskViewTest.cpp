@@ -1070,6 +1070,38 @@ TEST_F(TaskViewPagesTest, ATapOnADayPagesRowTicksOrMovesItsToDo) {
   EXPECT_FALSE(task_fields::Get(earlier, task_fields::Flag::kChecked));
 }
 
+// A daily series shows on every day of a seven-day week page, and again at
+// the next drawing: its occurrence is left on its first date of the page,
+// not on the day after the page's last.
+TEST_F(TaskViewPagesTest, ASeriesShowsOnEveryDayOfTheWeekAtEachDrawing) {
+  const uint32_t flags = ReadByteField(iDefaultDateTimeFormatter, 8);
+  WriteByteField(iDefaultDateTimeFormatter, 8, flags & ~0x80u);
+  const int32_t sunday = 50137 + 1 + 7 * 30;
+  const RAMReference draft = Named(NewItem(sunday - 10, false), u"Walk");
+  Task_SetIndexedTime(draft, At(9), 1);
+  Task_SetIndexedTime(draft, At(10), 2);
+  Task_SetRepeatMode(draft, kDaily);
+  task_fields::SetStopDate(draft, sunday + 30);
+  const RAMReference master(Send(draft, operation_CopyIntoSystem));
+  Datebook_ScheduleTask(iDatebook, master);
+  tasks_.push_back(master);
+  const RAMReference view = NewView(sunday, kWeekPage);
+  const std::vector<uint32_t> once = Drawn(view, "TaskViewWeekSeries");
+  const RAMReference list = task_view_fields::List(view);
+  ASSERT_EQ(list_calls::Count(list), 1u);
+  EXPECT_EQ(Task_IndexedDate(list_calls::At(list, 1), kDate), sunday);
+  EXPECT_EQ(Drawn(view, ""), once);
+  // Ink in the first slot of each of the seven days.
+  for (int32_t k = 0; k < 7; ++k) {
+    const Box cell = TaskView_GetDayBox(view, sunday + k);
+    int32_t ink = 0;
+    for (int32_t v = cell.top + 7168 + kPixel; v < cell.top + 7168 + 3072 - kPixel; v += kPixel)
+      for (int32_t h = cell.left + kPixel; h < cell.right - kPixel; h += kPixel) ink += PixelAt(once, h, v) == 3u;
+    EXPECT_GT(ink, 0) << "day " << k;
+  }
+  WriteByteField(iDefaultDateTimeFormatter, 8, flags);
+}
+
 // The year page on a screen-sized view (480 by 320 pixels): each month's
 // numbers come from the calendar map, shifted to its 1st's column.
 class TaskViewYearTest : public TaskViewPagesTest {
