@@ -501,6 +501,12 @@ constexpr NamedMethod kOperations[] = {
        return 0;
      },
      "TaskView_GoRelative"},
+    {operation_DisplayCurrentTask,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       TaskView_DisplayCurrentTask(Ref(s));
+       return 0;
+     },
+     "TaskView_DisplayCurrentTask"},
     {operation_UpdateName,
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        TaskView_UpdateName(Ref(s));
