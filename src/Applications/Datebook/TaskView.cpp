@@ -47,6 +47,26 @@
 
 static_assert(kTaskViewClass == TaskView_);
 
+DateIntegers TaskView_UnpackedDate(int32_t date) {
+  DateIntegers d{};
+  UnpackDate(date, d);
+  return d;
+}
+
+int32_t TaskView_PackedDate(uint32_t day, uint32_t month, uint32_t year) {
+  DateIntegers d{};
+  d.day = day;
+  d.month = month;
+  d.year = year;
+  return PackDate(d);
+}
+
+Box TaskView_ContentBox(RAMReference view) {
+  Box box{};
+  Viewable_ContentBox(view, &box);
+  return box;
+}
+
 namespace {
 
 using namespace datebook_view_asking;
@@ -68,18 +88,8 @@ void ObserveDatebook(RAMReference self, bool on) {
   if (Exists(iDatebook)) Send(self, operation_Observe, Arguments(kTaskViewClass.Value(), iDatebook.Value(), on ? 1u : 0u));
 }
 
-DateIntegers Unpacked(int32_t date) {
-  DateIntegers d{};
-  UnpackDate(date, d);
-  return d;
-}
-int32_t Packed(uint32_t day, uint32_t month, uint32_t year) {
-  DateIntegers d{};
-  d.day = day;
-  d.month = month;
-  d.year = year;
-  return PackDate(d);
-}
+DateIntegers Unpacked(int32_t date) { return TaskView_UnpackedDate(date); }
+int32_t Packed(uint32_t day, uint32_t month, uint32_t year) { return TaskView_PackedDate(day, month, year); }
 
 // The first (or last) date of the page of the date in the mode.
 int32_t PageEnd(int32_t date, uint32_t mode, bool last) {

@@ -56,11 +56,7 @@ constexpr int32_t kMarkColumn = 4608, kStartColumn = 9472, kDashColumn = 9984, k
                   kNoteColumn = 8192;
 constexpr uint32_t kTimeFormat = 0x2102;
 
-Box ContentBox(RAMReference self) {
-  Box box{};
-  Viewable_ContentBox(self, &box);
-  return box;
-}
+Box ContentBox(RAMReference self) { return TaskView_ContentBox(self); }
 Box Thickness(RAMReference image) {
   Box t{};
   if (Exists(image)) Image_Thickness(image, &t);

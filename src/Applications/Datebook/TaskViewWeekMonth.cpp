@@ -65,16 +65,8 @@ int32_t DateBaselineOffset(RAMReference self) { return int32_t(ReadWordField(sel
 
 void Honk() { IntrinsicIfEntered(system_services::kHonkIntrinsic); }
 
-Box ContentBox(RAMReference self) {
-  Box box{};
-  Viewable_ContentBox(self, &box);
-  return box;
-}
-DateIntegers Unpacked(int32_t date) {
-  DateIntegers d{};
-  UnpackDate(date, d);
-  return d;
-}
+Box ContentBox(RAMReference self) { return TaskView_ContentBox(self); }
+DateIntegers Unpacked(int32_t date) { return TaskView_UnpackedDate(date); }
 uint32_t ColumnOf(int32_t date) { return DayOfWeekToWeekDisplayIndex(Unpacked(date).dayOfWeek); }
 
 // The text's width in the style (0 without either).
@@ -207,6 +199,18 @@ void DrawBanners(RAMReference self, const std::vector<RAMReference>& banners, co
     if (box.right <= box.left) continue;
     TaskView_DrawBanner(self, master, box, !beganBefore, end <= current);
   }
+}
+
+// The row's banners drawn and forgotten; the row moves on by its days and
+// its height.
+void EndBannerRow(RAMReference self, std::vector<RAMReference>& banners, BannerRow& row, int32_t current, int32_t days,
+                  int32_t height) {
+  DrawBanners(self, banners, row, current);
+  banners.clear();
+  row.first += days;
+  row.last += days;
+  row.box.top += height;
+  row.box.bottom += height;
 }
 
 }  // namespace
@@ -471,13 +475,8 @@ void TaskView_DrawMonth(RAMReference self) {
     if (!rowEnds) continue;
     const bool lastRow = day == last;
     row.trailingLeft = lastRow && afterColumn != 0 ? grid.left + afterColumn * dw : INT32_MAX;
-    DrawBanners(self, banners, row, day);
-    banners.clear();
+    EndBannerRow(self, banners, row, day, 7, dh);
     row.leadingRight = INT32_MIN;
-    row.first += 7;
-    row.last += 7;
-    row.box.top += dh;
-    row.box.bottom += dh;
   }
 }
 
@@ -573,13 +572,8 @@ void TaskView_DrawWeekTasks(RAMReference self) {
     if (Task_Exists(imageTask)) DrawImageAt(ImageOf(imageTask), {cell.right - 9728, cell.top + 3584});
     SetCurrentClip(saved);
     if (date == first + 3 || date == last) {
-      DrawBanners(self, banners, row, date);
-      banners.clear();
+      EndBannerRow(self, banners, row, date, 4, half);
       row.upper = false;
-      row.first += 4;
-      row.last += 4;
-      row.box.top += half;
-      row.box.bottom += half;
     }
   }
 }

@@ -55,23 +55,9 @@ int32_t TitleAscent(RAMReference self) {
   const RAMReference style = YearHeadlineStyle(self);
   return Exists(style) ? TextStyle_Ascent(style) : 0;
 }
-Box ContentBox(RAMReference self) {
-  Box box{};
-  Viewable_ContentBox(self, &box);
-  return box;
-}
-DateIntegers Unpacked(int32_t date) {
-  DateIntegers d{};
-  UnpackDate(date, d);
-  return d;
-}
-int32_t Packed(uint32_t day, uint32_t month, uint32_t year) {
-  DateIntegers d{};
-  d.day = day;
-  d.month = month;
-  d.year = year;
-  return PackDate(d);
-}
+Box ContentBox(RAMReference self) { return TaskView_ContentBox(self); }
+DateIntegers Unpacked(int32_t date) { return TaskView_UnpackedDate(date); }
+int32_t Packed(uint32_t day, uint32_t month, uint32_t year) { return TaskView_PackedDate(day, month, year); }
 
 // The map's source box drawn with its top left at the dot.
 void CopyFromMap(const Box& source, Dot at) {

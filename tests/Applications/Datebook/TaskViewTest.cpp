@@ -63,17 +63,20 @@ class TaskViewTest : public DatebookViewsWorld {
  protected:
   static constexpr int32_t kWidth = 300, kHeight = 200, kPixel = 256, kHeader = 20 * kPixel;
 
-  RAMReference NewView(int32_t date, uint32_t mode, int32_t heightPixels = kHeight) {
-    const RAMReference style = IndexicalByName("iBook12");
-    EXPECT_FALSE(style.IsNil());
-    const NewViewableParameters parameters{iScreen.Value(), {0, 0}};
-    const RAMReference view = Object_NewTransient(kTaskViewClass, HostWord(&parameters));
-    const Dot size{kWidth * kPixel, heightPixels * kPixel};
+  // The view's content made the size, its top left at the picture's.
+  static void Resize(RAMReference view, Dot size) {
     Send(view, operation_SetContentSize, Arguments(HostWord(&size)));
     Box content{};
     Send(view, operation_ContentBox, Arguments(HostWord(&content)));
     const Dot delta{-content.left, -content.top};
     Send(view, operation_MoveBy, Arguments(HostWord(&delta)));
+  }
+  RAMReference NewView(int32_t date, uint32_t mode, int32_t heightPixels = kHeight) {
+    const RAMReference style = IndexicalByName("iBook12");
+    EXPECT_FALSE(style.IsNil());
+    const NewViewableParameters parameters{iScreen.Value(), {0, 0}};
+    const RAMReference view = Object_NewTransient(kTaskViewClass, HostWord(&parameters));
+    Resize(view, {kWidth * kPixel, heightPixels * kPixel});
     Send(view, operation_SetPartColor, Arguments(0xFF000000u, 1u));
     WriteReferenceField(view, _TaskView_dayStyle_fixedOffset_, style);
     WriteReferenceField(view, _TaskView_weekHeadlineStyle_fixedOffset_, style);
@@ -1111,12 +1114,7 @@ class TaskViewYearTest : public TaskViewPagesTest {
   RAMReference NewYearView(int32_t date) {
     const RAMReference view = NewView(date, kYearPage);
     WriteReferenceField(view, _TaskView_yearHeadlineStyle_fixedOffset_, IndexicalByName("iBook12"));
-    const Dot size{kScreenWidth * kPixel, kScreenHeight * kPixel};
-    Send(view, operation_SetContentSize, Arguments(HostWord(&size)));
-    Box content{};
-    Send(view, operation_ContentBox, Arguments(HostWord(&content)));
-    const Dot delta{-content.left, -content.top};
-    Send(view, operation_MoveBy, Arguments(HostWord(&delta)));
+    Resize(view, {kScreenWidth * kPixel, kScreenHeight * kPixel});
     return view;
   }
   static std::vector<uint32_t> DrawnYear(RAMReference view, const std::string& picture) {
