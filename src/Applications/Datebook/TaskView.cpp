@@ -12,6 +12,9 @@
 #include "Applications/Datebook/PurgeableTaskViewEnclosures.h"
 #include "Applications/Datebook/TaskList.h"
 #include "Applications/Datebook/TaskViewDayPage.h"
+#include "Applications/Datebook/TaskViewTouching.h"
+#include "Applications/Datebook/TaskViewWeekMonth.h"
+#include "Applications/Datebook/TaskViewYearPage.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/DateTimeFormatter.h"
 #include "BuildingBlocks/Time/GregorianCalendar.h"
@@ -34,6 +37,7 @@
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/ScrollableByMicron.h"
+#include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #include "SystemNumbers.h"
@@ -42,6 +46,26 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 static_assert(kTaskViewClass == TaskView_);
+
+DateIntegers TaskView_UnpackedDate(int32_t date) {
+  DateIntegers d{};
+  UnpackDate(date, d);
+  return d;
+}
+
+int32_t TaskView_PackedDate(uint32_t day, uint32_t month, uint32_t year) {
+  DateIntegers d{};
+  d.day = day;
+  d.month = month;
+  d.year = year;
+  return PackDate(d);
+}
+
+Box TaskView_ContentBox(RAMReference view) {
+  Box box{};
+  Viewable_ContentBox(view, &box);
+  return box;
+}
 
 namespace {
 
@@ -64,18 +88,8 @@ void ObserveDatebook(RAMReference self, bool on) {
   if (Exists(iDatebook)) Send(self, operation_Observe, Arguments(kTaskViewClass.Value(), iDatebook.Value(), on ? 1u : 0u));
 }
 
-DateIntegers Unpacked(int32_t date) {
-  DateIntegers d{};
-  UnpackDate(date, d);
-  return d;
-}
-int32_t Packed(uint32_t day, uint32_t month, uint32_t year) {
-  DateIntegers d{};
-  d.day = day;
-  d.month = month;
-  d.year = year;
-  return PackDate(d);
-}
+DateIntegers Unpacked(int32_t date) { return TaskView_UnpackedDate(date); }
+int32_t Packed(uint32_t day, uint32_t month, uint32_t year) { return TaskView_PackedDate(day, month, year); }
 
 // The first (or last) date of the page of the date in the mode.
 int32_t PageEnd(int32_t date, uint32_t mode, bool last) {
@@ -497,6 +511,12 @@ constexpr NamedMethod kOperations[] = {
        return 0;
      },
      "TaskView_GoRelative"},
+    {operation_DisplayCurrentTask,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       TaskView_DisplayCurrentTask(Ref(s));
+       return 0;
+     },
+     "TaskView_DisplayCurrentTask"},
     {operation_UpdateName,
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        TaskView_UpdateName(Ref(s));
@@ -542,13 +562,34 @@ constexpr NamedMethod kOperations[] = {
        const RAMReference self = Ref(s);
        TaskView_UpdateTaskList(self);
        Inherited(self, operation_Draw, a);
-       if (ViewMode(self) == kDayMode) {
-         TaskView_DrawDayBackground(self);
-         TaskView_DrawDayTasks(self);
+       switch (ViewMode(self)) {
+         case kDayMode:
+           TaskView_DrawDayBackground(self);
+           TaskView_DrawDayTasks(self);
+           break;
+         case kWeekMode:
+           TaskView_DrawWeekBackground(self);
+           TaskView_DrawWeekTasks(self);
+           break;
+         case kMonthMode:
+           TaskView_DrawMonth(self);
+           break;
+         case kYearMode:
+           TaskView_DrawYear(self);
+           break;
+         default:
+           break;
        }
        return 0;
      },
      "TaskView_Draw"},
+    {operation_Swallow,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const Dot* dot = P<Dot>(a.words[1]);
+       if (dot != nullptr && TaskView_Swallow(Ref(s), Ref(a.words[0]), *dot, (W(a.words[2]) & 0xFF) != 0)) return 1;
+       return Inherited(Ref(s), operation_Swallow, a);
+     },
+     "TaskView_Swallow"},
     {operation_CanDrawIn,
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        if (Exists(iCurrentTouchInput)) {
@@ -559,6 +600,30 @@ constexpr NamedMethod kOperations[] = {
        return 1;
      },
      "TaskView_CanDrawIn"},
+    {operation_Touch,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const RAMReference self = Ref(s);
+       const uint32_t mode = ViewMode(self);
+       const RAMReference input = Ref(a.words[0]);
+       if (mode < kDayMode || mode > kYearMode || !Exists(input)) return Inherited(self, operation_Touch, a);
+       Dot start{};
+       TouchInput_StartPoint(input, &start);
+       // The scroll arrows take their own touches.
+       if (Send(self, operation_DotInWhichScrollArrow, Arguments(HostWord(&start))) != 0)
+         return Inherited(self, operation_Touch, a);
+       if (mode == kDayMode) {
+         TaskView_TouchDay(self, input);
+         return s;
+       }
+       Box box{};
+       Viewable_ContentBox(self, &box);
+       if (mode == kYearMode)
+         TaskView_TouchYear(self, start, box, (Send(input, kStartOptionKeyOperation) & 0xFF) != 0);
+       else
+         TaskView_TouchWeekOrMonth(self, start, box);
+       return s;
+     },
+     "TaskView_Touch"},
     {operation_ScrollArrowPositions,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        Inherited(Ref(s), operation_ScrollArrowPositions, a);
@@ -621,4 +686,7 @@ void InstallTaskViewRoutines() {
   NativeCodeTable::RegisterRoutineName("TaskView_LookUpDate", IntrinsicCode(2));
   NativeCodeTable::RegisterRoutineName("TaskView_UpdateTaskList", IntrinsicCode(3));
   InstallTaskViewDayPageIndexicals();
+  InstallTaskViewTouchingIndexicals();
+  InstallTaskViewWeekMonthIndexicals();
+  InstallTaskViewYearPageIndexicals();
 }

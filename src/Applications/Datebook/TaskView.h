@@ -21,8 +21,10 @@
 #include <span>
 #include <vector>
 
+#include "BuildingBlocks/Time/GregorianCalendar.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
+#include "Utilities/Geometry.h"
 
 inline constexpr ClassNumber kTaskViewClass{171};
 
@@ -47,6 +49,11 @@ void SetCanScrollDown(RAMReference self, bool on);
 bool ForPrinting(RAMReference self);
 bool Use24HourTime(RAMReference self);
 }  // namespace task_view_fields
+
+// A date's day, month, year and weekday, and the date of a day of a month.
+DateIntegers TaskView_UnpackedDate(int32_t date);
+int32_t TaskView_PackedDate(uint32_t day, uint32_t month, uint32_t year);
+Box TaskView_ContentBox(RAMReference view);
 
 // 8 where the default formatter shows eight days in a week, else 7.
 uint32_t DaysInWeekDisplay();

@@ -56,11 +56,7 @@ constexpr int32_t kMarkColumn = 4608, kStartColumn = 9472, kDashColumn = 9984, k
                   kNoteColumn = 8192;
 constexpr uint32_t kTimeFormat = 0x2102;
 
-Box ContentBox(RAMReference self) {
-  Box box{};
-  Viewable_ContentBox(self, &box);
-  return box;
-}
+Box ContentBox(RAMReference self) { return TaskView_ContentBox(self); }
 Box Thickness(RAMReference image) {
   Box t{};
   if (Exists(image)) Image_Thickness(image, &t);
@@ -70,14 +66,6 @@ int32_t ScrollV(RAMReference self) { return ScrollOffsetOf(self).v; }
 bool HasSpecificTime(RAMReference task) { return Task_IndexedTime(task, 1) != kUnspecificTime; }
 bool HasCheckbox(RAMReference task) { return task_fields::Get(task, task_fields::Flag::kHasCheckbox); }
 RAMReference TheList(RAMReference self) { return List(self); }
-
-// The text a row shows: the item's what text.
-RAMReference Summary(RAMReference task) {
-  const RAMReference own = task_fields::TaskText(task);
-  if (Exists(own)) return own;
-  const RAMReference holder = Task_Holder(task);
-  return Exists(holder) ? task_fields::TaskText(holder) : nilObject;
-}
 
 void DrawTextAt(RAMReference text, RAMReference style, Dot at) {
   if (!Exists(text)) return;
@@ -103,6 +91,13 @@ uint32_t IndexOf(RAMReference self, RAMReference task) {
 }
 
 }  // namespace
+
+RAMReference TaskView_TaskSummary(RAMReference task) {
+  const RAMReference own = task_fields::TaskText(task);
+  if (Exists(own)) return own;
+  const RAMReference holder = Task_Holder(task);
+  return Exists(holder) ? task_fields::TaskText(holder) : nilObject;
+}
 
 bool TaskHasNotesOrAttachments(RAMReference task) {
   const RAMReference notes = Task_GetMasterOrSelfField(task, uint32_t(TaskField::kNotes));
@@ -155,7 +150,7 @@ int32_t TaskView_DrawTask(RAMReference self, RAMReference task, int32_t top, boo
   const bool notes = TaskHasNotesOrAttachments(task);
   const Box textBox{box.left + kTextColumn, y, box.right - kRowPad - (notes ? kNoteRoom : 0), INT32_MAX / 2};
   int32_t h = TaskView_MinimumTaskHeight(self, task);
-  const RAMReference summary = Summary(task);
+  const RAMReference summary = TaskView_TaskSummary(task);
   const bool below = box.bottom < y;
   Box wrapped{textBox.left, y, textBox.left, y};
   if (!skipSummary && Exists(summary)) {

@@ -27,6 +27,9 @@ extern RAMReference iDayViewGenericTask;
 extern RAMReference iEmptyDayMessageTemplate;
 
 bool TaskHasNotesOrAttachments(RAMReference task);
+// The text an item shows on the pages: its what text (its series' for an
+// occurrence); nil without one.
+RAMReference TaskView_TaskSummary(RAMReference task);
 RAMReference TaskView_DayViewImage(RAMReference task);
 int32_t TaskView_MakeTallEnoughFor(RAMReference image, int32_t height);
 int32_t TaskView_MinimumTaskHeight(RAMReference self, RAMReference task);
