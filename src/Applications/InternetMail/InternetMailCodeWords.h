@@ -1,6 +1,7 @@
-// The code words of the Internet mail classes' native routines: two blocks
-// of the system's index space (45900 to 45999 and 46350 to 46449), a range
-// per class. Their routines are written in the mail framework's table form.
+// The code words of the Internet mail classes' native routines: three
+// blocks of the system's index space (45900 to 45999, 46350 to 46449 and
+// 46950 to 47049), a range per class. Their routines are written in the
+// mail framework's table form.
 #pragma once
 
 #include "Communications/MailFramework/MailFrameworkCodeWords.h"
@@ -17,4 +18,6 @@ inline constexpr CodeWord kInternetMailServiceFirst = SystemCode(46350);        
 inline constexpr CodeWord kInternetMailTransferTicketFirst = SystemCode(46380);  // to 46399
 inline constexpr CodeWord kPOPTransferTicketFirst = SystemCode(46400);           // to 46419
 inline constexpr CodeWord kSMTPTransferTicketFirst = SystemCode(46420);          // to 46429
+inline constexpr CodeWord kHeadingStatusAnnouncementFirst = SystemCode(46950);   // to 46969
+inline constexpr CodeWord kSummaryListViewFirst = SystemCode(46970);             // to 47009
 }  // namespace internet_mail_code_words

@@ -1,5 +1,6 @@
 #include "Applications/InternetMail/InternetMailRoutines.h"
 
+#include "Applications/InternetMail/HeadingStatusAnnouncement.h"
 #include "Applications/InternetMail/InternetMailService.h"
 #include "Applications/InternetMail/InternetMailTransferTicket.h"
 #include "Applications/InternetMail/POPMessageStream.h"
@@ -7,6 +8,7 @@
 #include "Applications/InternetMail/SMTPTransferTicket.h"
 #include "Applications/InternetMail/SummaryList.h"
 #include "Applications/InternetMail/SummaryListItem.h"
+#include "Applications/InternetMail/SummaryListView.h"
 #include "Communications/MailFramework/PackageParts.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 
@@ -15,6 +17,7 @@ namespace {
 const ImageIndexical kFailureIndexicals[] = {
     {"iServerConnectError", &iServerConnectError},
     {"iTransferAborted", &iTransferAborted},
+    {"iPMStatusAnnouncement", &iPMStatusAnnouncement},
 };
 
 }  // namespace
@@ -27,5 +30,7 @@ void EnterInternetMailRoutines() {
   InstallInternetMailTransferTicketRoutines();
   InstallPOPTransferTicketRoutines();
   InstallSMTPTransferTicketRoutines();
+  InstallHeadingStatusAnnouncementRoutines();
+  InstallSummaryListViewRoutines();
   RegisterImageIndexicals(kFailureIndexicals);
 }

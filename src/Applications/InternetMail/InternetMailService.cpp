@@ -105,6 +105,30 @@ bool InternetMailService_SameConnection(RAMReference ticket, RAMReference other)
   return TextCharacters(name) == TextCharacters(otherName);
 }
 
+namespace {
+
+// The ticket's status announcement shown with the ticket as the target of
+// its stop button.
+void AnnounceForTicket(RAMReference ticket) {
+  const RAMReference status = ReadReferenceField(ticket, tf::kStatusAnnouncement);
+  if (Exists(status)) ObjectMethod(status.Value(), operation_AnnounceWithAbort, Arguments(ticket.Value()));
+}
+
+}  // namespace
+
+void InternetMailService_InitiateConnection(RAMReference ticket) {
+  InternetMailTransferTicket_ShowHeading(ticket, internet_mail::texts::kConnectingToService);
+  AnnounceForTicket(ticket);
+  ObjectMethod(ticket.Value(), operation_ConnectForTicket);
+}
+
+void InternetMailService_TerminateConnection(RAMReference ticket) {
+  InternetMailTransferTicket_ShowHeading(ticket, internet_mail::texts::kDisconnectingFromService);
+  ObjectMethod(ticket.Value(), operation_DisconnectForTicket);
+  const RAMReference status = ReadReferenceField(ticket, tf::kStatusAnnouncement);
+  if (Exists(status)) ObjectMethod(status.Value(), operation_Retract);
+}
+
 void InternetMailService_TransferAnother(RAMReference, RAMReference next, RAMReference old) {
   namespace mf = internet_mail_transfer_ticket_fields;
   const RAMReference nextChoice = ReadReferenceField(next, tf::kServiceChoice);
@@ -135,6 +159,7 @@ void InternetMailService_TransferAnother(RAMReference, RAMReference next, RAMRef
     adjust(-1);
   }
   WriteReferenceField(next, tf::kStatusAnnouncement, ReadReferenceField(old, tf::kStatusAnnouncement));
+  AnnounceForTicket(next);
   if (!sameServer) {
     ObjectMethod(next.Value(), operation_ConnectForTicket);
   } else {
@@ -197,7 +222,7 @@ constexpr NamedMethod kMethods[] = {
      "InternetMailService_SameConnection"},
     {operation_InitiateConnection.Value(),
      [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
-       ObjectMethod(a.words[0], operation_ConnectForTicket);
+       InternetMailService_InitiateConnection(Ref(a.words[0]));
        return 0;
      },
      "InternetMailService_InitiateConnection"},
@@ -224,7 +249,7 @@ constexpr NamedMethod kMethods[] = {
      "InternetMailService_TransferAnother"},
     {operation_TerminateConnection.Value(),
      [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
-       ObjectMethod(a.words[0], operation_DisconnectForTicket);
+       InternetMailService_TerminateConnection(Ref(a.words[0]));
        return 0;
      },
      "InternetMailService_TerminateConnection"},

@@ -85,6 +85,14 @@ bool InternetMailService_SameConnection(RAMReference ticket, RAMReference other)
 // disconnect and given back whether it ends well or fails.
 void InternetMailService_TransferAnother(RAMReference self, RAMReference next, RAMReference old);
 
+// The heading "Connecting to" the provider, the ticket's announcement
+// shown with the ticket as the target of its stop button, then the
+// ticket's ConnectForTicket.
+void InternetMailService_InitiateConnection(RAMReference ticket);
+// The heading "Disconnecting from" the provider, the ticket's
+// DisconnectForTicket, then its announcement retracted.
+void InternetMailService_TerminateConnection(RAMReference ticket);
+
 // True exactly when the system's TCP streams are the host's (the
 // simulator's own), whose connections need no data link.
 bool InternetMailService_UseHostTCP();

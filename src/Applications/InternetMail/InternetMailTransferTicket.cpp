@@ -3,11 +3,13 @@
 #include <cstring>
 #include <memory>
 
+#include "Applications/InternetMail/HeadingStatusAnnouncement.h"
 #include "Applications/InternetMail/InternetMailCodeWords.h"
 #include "Applications/InternetMail/POPTransferTicket.h"
 #include "Applications/InternetMail/SMTPTransferTicket.h"
 #include "Communications/DNSResolver/DNSResolver.h"
 #include "Communications/DNSResolver/MakeIPAddress.h"
+#include "Communications/MailFramework/CharacterSetConversion.h"
 #include "Communications/MailFramework/InternetServiceInfo.h"
 #include "Communications/MailFramework/PackageParts.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
@@ -222,6 +224,7 @@ namespace f = internet_mail_transfer_ticket_fields;
 
 void InternetMailTransferTicket_Init(RAMReference self, ArgumentWord parameters) {
   InheritedObjectMethod(kInternetMailTransferTicketClass, self.Value(), operation_Init, Arguments(parameters));
+  WriteReferenceField(self, transfer_ticket_fields::kStatusAnnouncement, iPMStatusAnnouncement);
   if (iTCPStreamSelector.IsNil() || !Object_HasObject(iTCPStreamSelector.Value())) return;
   if (TCPStreamSelector_PreferredTCPStreamClass(iTCPStreamSelector) == 0) return;
   const NewTCPStreamParameters unconnected{};
@@ -271,8 +274,8 @@ RAMReference ServiceInfoOf(RAMReference ticket) {
 class StatusDisplay final : public internet_mail::TransferDisplay {
  public:
   explicit StatusDisplay(RAMReference ticket) : ticket_(ticket) {}
-  void SetHeading(const std::string&) override {}
-  void SetStatus(const std::string&) override {}
+  void SetHeading(const std::string& text) override { Show(operation_SetHeadingText, text); }
+  void SetStatus(const std::string& text) override { Show(operation_ReplaceText, text); }
   void UpdateStatusIndicator(uint32_t percent) override {
     const RAMReference status = ReadReferenceField(ticket_, tf::kStatusAnnouncement);
     if (Exists(status)) Ask(status, operation_UpdateStatusIndicator, Arguments(percent));
@@ -281,6 +284,17 @@ class StatusDisplay final : public internet_mail::TransferDisplay {
   void AnnounceInfo(const std::string&) override {}
 
  private:
+  // A heading announcement takes the heading or the status line (texts in
+  // UTF-8); another announcement shows only the indicator.
+  void Show(OperationNumber operation, const std::string& text) {
+    const RAMReference status = ReadReferenceField(ticket_, tf::kStatusAnnouncement);
+    if (!Exists(status) || !Object_Implements(status, kHeadingStatusAnnouncementClass)) return;
+    const RAMReference characters = NewTextOfCharacters(
+        character_sets::DecodeUTF8(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
+    const RAMReference failure = Try([&] { Ask(status, operation, Arguments(characters.Value())); });
+    Object_Destroy(characters);
+    if (!failure.IsNil()) Fail(failure);
+  }
   RAMReference ticket_;
 };
 
@@ -372,6 +386,15 @@ struct ProtocolTicket {
 };
 
 }  // namespace
+
+void InternetMailTransferTicket_ShowHeading(RAMReference self, const char* text) {
+  const RAMReference choice = ReadReferenceField(self, tf::kServiceChoice);
+  internet_mail::InternetMailTextMapping mapping;
+  if (Exists(choice) && Object_Implements(choice, kInternetServiceChoiceClass))
+    mapping.ReplaceLine(internet_mail::MappingKey::kProvider,
+                        Narrow(ReadReferenceField(choice, internet_service_choice_fields::kInternetProviderName)));
+  StatusDisplay(self).SetHeading(mapping.MapText(text));
+}
 
 void InternetMailTransferTicket_ConnectForTicket(RAMReference self) {
   WriteBitField(self, TAVEL_BIT_FIELD(_InternetMailTransferTicket_disconnecting_fixedOffset_), 0);

@@ -264,6 +264,9 @@ extern RAMReference iServerConnectError;
 // name lookup, the stream's connection and the protocol's log-in, through
 // the C++ ticket of the image ticket's protocol; its failures become the
 // image's (iTransferAborted, iServerConnectError, iStreamError).
+// The heading (a message text naming "/provider/") on the ticket's status
+// announcement, the provider the ticket's choice names.
+void InternetMailTransferTicket_ShowHeading(RAMReference self, const char* text);
 void InternetMailTransferTicket_ConnectForTicket(RAMReference self);
 // The image's disconnect: disconnecting set; the protocol's goodbye and the
 // stream's Disconnect while it is connected and not aborted; the reader

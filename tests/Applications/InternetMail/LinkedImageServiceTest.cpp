@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../Environments/Windows/SimulatorWorld.h"
+#include "Applications/InternetMail/HeadingStatusAnnouncement.h"
 #include "Applications/InternetMail/InternetMailService.h"
 #include "Applications/InternetMail/InternetMailTransferTicket.h"
 #include "Applications/InternetMail/POPTransferTicket.h"
@@ -15,6 +16,7 @@
 #include "Applications/InternetMail/SummaryListItem.h"
 #include "BuildingBlocks/Contacts/FullContact.h"
 #include "BuildingBlocks/Contacts/SimpleContact.h"
+#include "BuildingBlocks/Text/HasText.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Communications/MailFramework/HeaderTextWorld.h"
 #include "Communications/MailFramework/InternetServiceInfo.h"
@@ -42,6 +44,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/Volumes/BringupStage.h"
+#include "ViewSystem/Announcements/StatusAnnouncement.h"
 
 #include "SystemNumbers.h"
 
@@ -324,6 +327,74 @@ TEST_F(LinkedImageServiceTest, TheDisconnectLetsTheStreamAndItsReaderGo) {
   }
   // A second disconnect finds nothing to do.
   Send(service, operation_TerminateConnection, Arguments(ticket.Value()));
+}
+
+// What the announcement shows: its own text, the heading and status lines.
+std::string Shown(RAMReference announcement) {
+  return Narrow(RAMReference(uint32_t(ObjectMethod(announcement.Value(), operation_DataStore))));
+}
+
+TEST_F(LinkedImageServiceTest, TheHeadingAnnouncementShowsItsHeadingOverItsStatusLine) {
+  ASSERT_TRUE(Exists(iPMStatusAnnouncement));
+  EXPECT_EQ(Object_ClassNumberOfObject(iPMStatusAnnouncement), kHeadingStatusAnnouncementClass);
+  EXPECT_TRUE(Object_Implements(iPMStatusAnnouncement, kStatusAnnouncementClass));
+  struct Step {
+    const char* what;
+    OperationNumber operation;
+    const char* text;  // nil for none
+    const char* shown;
+  } steps[] = {
+      {"a status with no heading yet", operation_ReplaceText, "Stopping...", "\nStopping..."},
+      {"a heading empties the status line", operation_SetHeadingText, "Connecting to Fjord Net",
+       "Connecting to Fjord Net\n"},
+      {"the status under the heading", operation_ReplaceText, "Looking up mail.test...",
+       "Connecting to Fjord Net\nLooking up mail.test..."},
+      {"a later status in its place", operation_ReplaceText, "Stopping...", "Connecting to Fjord Net\nStopping..."},
+      {"no status", operation_ReplaceText, nullptr, "Connecting to Fjord Net\n"},
+      {"another heading", operation_SetHeadingText, "Contacting mail server", "Contacting mail server\n"},
+      {"its status", operation_ReplaceText, "Looking up mail.test...", "Contacting mail server\nLooking up mail.test..."},
+  };
+  const RAMReference announcement = Object_NewTransient(kHeadingStatusAnnouncementClass, kNoInitParameters);
+  EXPECT_TRUE(SendForObject(announcement, operation_HeadingText).IsNil());
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const RAMReference before = SendForObject(announcement, operation_HeadingText);
+    const RAMReference text = step.text == nullptr ? nilObject : Text(step.text);
+    Send(announcement, step.operation, Arguments(text.Value()));
+    const RAMReference heading = SendForObject(announcement, operation_HeadingText);
+    EXPECT_EQ(Narrow(heading), step.shown);
+    EXPECT_EQ(Shown(announcement), step.shown);
+    if (step.operation == operation_SetHeadingText) {
+      // The heading is the announcement's own copy, the one before it gone.
+      EXPECT_NE(heading, text);
+      if (!before.IsNil()) {
+        EXPECT_FALSE(Exists(before));
+      }
+      ReplaceTextWithCharacters(text, u"changed", 7);
+      EXPECT_EQ(Narrow(SendForObject(announcement, operation_HeadingText)), step.shown);
+    }
+  }
+}
+
+TEST_F(LinkedImageServiceTest, AConnectingTicketShowsItsStepsInTheAnnouncementItStops) {
+  // A server with no name: its lookup fails without asking anyone.
+  const RAMReference ticket =
+      SendForObject(service, operation_MakeCollectionTransferTicket, Arguments(Choice("Fjord Net", 110, "").Value()));
+  ASSERT_EQ(ReadReferenceField(ticket, tf::kStatusAnnouncement), iPMStatusAnnouncement);
+  // The link is up already (a ticket before this one dialled it).
+  const RAMReference link = Object_NewTransient(ClassNumber(PPPServer_), kNoInitParameters);
+  Send(link, operation_SetUseCount, Arguments(1u));
+  WriteReferenceField(ticket, internet_transfer_ticket_fields::kDataLink, link);
+  const RAMReference failure =
+      Try([&] { Send(service, operation_InitiateConnection, Arguments(ticket.Value())); });
+  EXPECT_EQ(failure, iTransferAborted);
+  EXPECT_EQ(Shown(iPMStatusAnnouncement), "Contacting mail server\nLooking up ...");
+  // The stop button stops this ticket.
+  EXPECT_EQ(StatusAnnouncement_ServerToAbort(iPMStatusAnnouncement), ticket);
+  // The disconnect ends without a failure and takes the announcement off
+  // the screen.
+  EXPECT_TRUE(Try([&] { Send(service, operation_TerminateConnection, Arguments(ticket.Value())); }).IsNil());
+  EXPECT_FALSE(Exists(iPMStatusAnnouncement) && Yes(Send(iPMStatusAnnouncement, operation_OnScreen)));
 }
 
 // A ticket whose connection is two memory streams: what the server sends,

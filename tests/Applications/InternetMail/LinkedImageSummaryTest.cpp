@@ -10,6 +10,10 @@
 #include "Applications/InternetMail/POPMessageStream.h"
 #include "Applications/InternetMail/SummaryList.h"
 #include "Applications/InternetMail/SummaryListItem.h"
+#include "Applications/InternetMail/SummaryListView.h"
+#include "BuildingBlocks/Time/DateTime.h"
+#include "Communications/MailFramework/InternetProvider.h"
+#include "Communications/MailFramework/InternetServiceInfo.h"
 #include "Communications/Streams/MemoryStream.h"
 #include "Communications/Streams/Reader.h"
 #include "Communications/Streams/StreamReader.h"
@@ -21,8 +25,12 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/Volumes/BringupStage.h"
+#include "Runtime/System/SystemServices.h"
+#include "ViewSystem/ViewFramework/Viewable.h"
 
 #include "SystemNumbers.h"
 
@@ -226,3 +234,116 @@ TEST_F(LinkedImageSummaryTest, TheResponseStreamUndoesDotStuffingAndEndsAtTheDot
 }
 
 }  // namespace
+
+namespace {
+
+bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+
+}  // namespace
+
+TEST_F(LinkedImageSummaryTest, TheReportViewKeepsOneSummaryForEachPOPServiceOfferedAndPutsARefreshedOneInItsPlace) {
+  namespace cf = internet_service_choice_fields;
+  namespace sf = internet_service_info_fields;
+  namespace lf = summary_list_fields;
+  // One provider with two POP mailboxes, a choice for each.
+  iInternetProviders = Object_NewTransient(kInternetProviderListClass, kNoInitParameters);
+  const RAMReference provider = Object_NewTransient(kInternetProviderClass, kNoInitParameters);
+  ObjectMethod(iInternetProviders.Value(), operation_AddLast, Arguments(provider.Value()));
+  const RAMReference infos = RAMReference(Send(provider, operation_ServiceInfoList));
+  ASSERT_TRUE(Exists(infos));
+  const auto choiceOf = [&](const char* host) {
+    const RAMReference info = Object_NewTransient(kInternetServiceInfoClass, kNoInitParameters);
+    WriteWordField(info, sf::kServiceType, 110);
+    WriteWordField(info, sf::kHostPort, 110);
+    WriteReferenceField(info, sf::kHostName, Text(host));
+    ObjectMethod(infos.Value(), operation_AddLast, Arguments(info.Value()));
+    const RAMReference choice = Object_NewTransient(kInternetServiceChoiceClass, kNoInitParameters);
+    WriteReferenceField(choice, cf::kInternetProviderName, Text("Fjord Net"));
+    WriteReferenceField(choice, cf::kInternetServiceInfo, info);
+    return choice;
+  };
+  const RAMReference a = choiceOf("a.test"), b = choiceOf("b.test");
+  const NewViewableParameters parameters{iScreen.Value(), {0, 0}};
+  const RAMReference view = Object_NewTransient(kSummaryListViewClass, HostWord(&parameters));
+  ASSERT_TRUE(Object_Implements(view, ClassNumber(ListView_)));
+  const auto find = [&](RAMReference choice, bool update) {
+    return RAMReference(uint32_t(ObjectMethod(view.Value(), operation_FindSummaryList,
+                                              Arguments(choice.Value(), uint32_t(update)))));
+  };
+  const auto summaries = [&] { return ReadReferenceField(view, summary_list_view_fields::kSummaries); };
+  const auto choiceHost = [&](RAMReference summary) {
+    const RAMReference choice = ReadReferenceField(summary, lf::kServiceChoice);
+    return Exists(choice) ? TextOf(ReadReferenceField(ReadReferenceField(choice, cf::kInternetServiceInfo),
+                                                      sf::kHostName).Value())
+                          : std::string("(nil)");
+  };
+
+  // A service seen first gets a new, never refreshed summary with its own
+  // copy of the choice; asked again, the same summary.
+  const RAMReference first = find(a, false);
+  ASSERT_TRUE(Exists(first));
+  EXPECT_EQ(Object_ClassNumberOfObject(first), kSummaryListClass);
+  EXPECT_EQ(Send(first, operation_LatestUpdateDate), 0x7FFFFFFFu);
+  EXPECT_NE(ReadReferenceField(first, lf::kServiceChoice), a);
+  EXPECT_EQ(choiceHost(first), "a.test");
+  EXPECT_EQ(find(a, false), first);
+  const RAMReference second = find(b, false);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(choiceHost(second), "b.test");
+  EXPECT_EQ(Send(summaries(), operation_Count), 2u);
+
+  // A refreshed summary takes the old one's place, sort key and order,
+  // dated now; the old one goes and the view shows the new one.
+  Send(first, operation_SetSortKey, operation_ItemDate.Value());
+  Send(first, operation_SetReverseOrder, 1);
+  const RAMReference fresh = Object_NewTransient(kSummaryListClass, kNoInitParameters);
+  const int32_t today = LocalDate();
+  // Shown before its first refresh, a summary tells no time.
+  Send(view, operation_SetList, first.Value());
+  EXPECT_EQ(Send(view, operation_LastUpdated), 0u);
+  // Today's message shows its time, an older one its date, one without a
+  // date nothing; sizes in K.
+  struct Row {
+    int32_t date;
+    uint32_t time, size;
+    std::string when, size_;
+  } rows[] = {
+      {today, 600, 2048, TextOf(TimeAsTextWithFormat(600, 0x100).Value()), "2 KB"},
+      {today - 40, 600, 100, TextOf(DateAsTextWithFormat(today - 40, 4).Value()), "<0.1 KB"},
+      {0x7FFFFFFF, 0xFFFFFFFF, 0, "(nil)", "0 KB"},
+  };
+  for (const Row& row : rows) {
+    const RAMReference item = Object_NewTransient(kSummaryListItemClass, 0);
+    Send(item, operation_SetItemDate, uint32_t(row.date));
+    Send(item, operation_SetItemTime, row.time);
+    Send(item, operation_SetItemSize, row.size);
+    ObjectMethod(fresh.Value(), operation_AddLast, Arguments(item.Value()));
+  }
+  ObjectMethod(view.Value(), operation_ReplaceSummaryList, Arguments(a.Value(), fresh.Value()));
+  ObjectMethod(view.Value(), operation_SetColumnCount, Arguments(2u));
+  ObjectMethod(view.Value(), operation_SetColumnKey, Arguments(1u, operation_ItemDate.Value()));
+  ObjectMethod(view.Value(), operation_SetColumnKey, Arguments(2u, operation_ItemSize.Value()));
+  for (uint32_t r = 1; r <= 3; ++r) {
+    EXPECT_EQ(TextOf(uint32_t(ObjectMethod(view.Value(), operation_CellValue, Arguments(1u, r)))), rows[r - 1].when) << r;
+    EXPECT_EQ(TextOf(uint32_t(ObjectMethod(view.Value(), operation_CellValue, Arguments(2u, r)))), rows[r - 1].size_)
+        << r;
+  }
+  EXPECT_EQ(TextOf(Send(view, operation_LastUpdated)),
+            "3 messages as of " + TextOf(TimeAsTextWithFormat(Send(fresh, operation_LatestUpdateTime), 0x100).Value()));
+  EXPECT_FALSE(Exists(first));
+  EXPECT_EQ(Send(summaries(), operation_Count), 2u);
+  EXPECT_EQ(RAMReference(Send(summaries(), operation_At, 1)), fresh);
+  EXPECT_EQ(RAMReference(Send(summaries(), operation_At, 2)), second);
+  EXPECT_EQ(int32_t(Send(fresh, operation_LatestUpdateDate)), today);
+  EXPECT_EQ(Send(fresh, operation_SortKey), operation_ItemDate.Value());
+  EXPECT_EQ(Send(fresh, operation_ReverseOrder) & 0xFF, 1u);
+  EXPECT_EQ(RAMReference(Send(view, operation_List)), fresh);
+
+  // A mailbox the provider no longer offers loses its summary at the next
+  // look-up; the other's stays.
+  Send(infos, operation_RemoveAt, 2);
+  EXPECT_EQ(find(a, false), fresh);
+  EXPECT_FALSE(Exists(second));
+  EXPECT_EQ(Send(summaries(), operation_Count), 1u);
+  iInternetProviders = nilObject;
+}
