@@ -192,7 +192,7 @@ void AddressSpace::Clear(const Window& window) {
     if (madvise(HostBytes(window.base), size, MADV_DONTNEED) != 0) Fail("address space: madvise");
     return;
   }
-  static const uint32_t page = uint32_t(sysconf(_SC_PAGESIZE));
+  const uint32_t page = uint32_t(sysconf(_SC_PAGESIZE));
   for (uint32_t at = 0; at < size; at += page) {
     std::byte* bytes = HostBytes(window.base + at);
     const uint32_t count = std::min(page, size - at);
