@@ -4,6 +4,8 @@
 // hook: it stands for the state a stop left, not for work of the system.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -12,6 +14,18 @@
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
+
+// Writes `bytes` back at `base`, past the store hook, page by page, copying
+// only the pages that differ: most of what a stop left is as it was, and a
+// comparison costs less than a copy.
+inline void PutBackChangedPages(Address base, const std::vector<uint8_t>& bytes) {
+  constexpr size_t kPage = 4096;
+  uint8_t* host = reinterpret_cast<uint8_t*>(Board::HostPointer(base));
+  for (size_t at = 0; at < bytes.size(); at += kPage) {
+    const size_t count = std::min(kPage, bytes.size() - at);
+    if (std::memcmp(host + at, bytes.data() + at, count) != 0) std::memcpy(host + at, bytes.data() + at, count);
+  }
+}
 
 class RAMImage {
  public:
@@ -24,10 +38,7 @@ class RAMImage {
   }
   void PutBack() const {
     size_t i = 0;
-    for (const Board::Window* window : Windows()) {
-      const std::vector<uint8_t>& bytes = images_[i++];
-      std::memcpy(Board::HostPointer(window->base), bytes.data(), bytes.size());
-    }
+    for (const Board::Window* window : Windows()) PutBackChangedPages(window->base, images_[i++]);
   }
 
  private:

@@ -1,12 +1,16 @@
 #include "Platform/Board/AddressSpace.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "Platform/Board/PinnedHostGlobals.h"
+#include "Platform/Board/WriteBreakPages.h"
 
 namespace Board {
 
@@ -178,8 +182,26 @@ void AddressSpace::SetMainRAMSize(uint32_t bytes) {
 void AddressSpace::Clear(const Window& window) {
   uint32_t size = CommittedSize(window);
   if (size == 0) return;
-  // Private anonymous pages read as zero again once dropped.
-  if (madvise(HostBytes(window.base), size, MADV_DONTNEED) != 0) Fail("address space: madvise");
+  // Private anonymous pages read as zero again once dropped. A dropped page
+  // costs a fault and a fresh page at its next touch, though, and a boot
+  // touches most of RAM again at once: windows up to main RAM's size are
+  // zeroed in place instead, a page where it is not zero already. The
+  // actor stacks' large window, mostly never touched, is dropped, and so is
+  // a page the write breaks guard (a store there would fault).
+  if (size > kMainRAM.size) {
+    if (madvise(HostBytes(window.base), size, MADV_DONTNEED) != 0) Fail("address space: madvise");
+    return;
+  }
+  const uint32_t page = uint32_t(sysconf(_SC_PAGESIZE));
+  for (uint32_t at = 0; at < size; at += page) {
+    std::byte* bytes = HostBytes(window.base + at);
+    const uint32_t count = std::min(page, size - at);
+    if (WriteBreakPageGuarded(window.base + at)) {
+      if (madvise(bytes, count, MADV_DONTNEED) != 0) Fail("address space: madvise");
+    } else if (bytes[0] != std::byte{0} || std::memcmp(bytes, bytes + 1, count - 1) != 0) {
+      std::memset(bytes, 0, count);
+    }
+  }
 }
 
 }  // namespace Board

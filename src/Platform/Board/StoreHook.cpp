@@ -24,7 +24,14 @@ bool gPowerOff = false;
 bool gWriteBreaks = false;
 uint64_t gStoresRefused = 0;
 
-void UpdateWatching() { gStoreHookWatching = gArmed || gHeldBack || gCounting || gPowerOff || gWriteBreaks; }
+// Armed with nothing else watching: what the slow path meets at nearly
+// every store of a sweep's cut, and answers first.
+bool gOnlyArmed = false;
+
+void UpdateWatching() {
+  gStoreHookWatching = gArmed || gHeldBack || gCounting || gPowerOff || gWriteBreaks;
+  gOnlyArmed = gArmed && !gHeldBack && !gCounting && !gPowerOff && !gWriteBreaks;
+}
 
 // The power goes off. The loss is thrown unless another exception is
 // unwinding (a destructor's store met it): a throw there would end the
@@ -40,6 +47,10 @@ void CutPower() {
 }  // namespace
 
 bool StoreHookSlowPath(Address address, uint32_t width) {
+  if (gOnlyArmed && gStoresBeforeLoss > 0) {
+    --gStoresBeforeLoss;
+    return true;
+  }
   if (gPowerOff) {
     ++gStoresRefused;
     return false;

@@ -66,9 +66,18 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference gAllPackagesList;
 // every restart keeps.
 namespace {
 SystemImageSymbols gSystemImageSymbols{};
+// Each registered indexical's ROM locator in the image's symbols, looked up
+// by name once and kept until the symbols or the registrations change: the
+// boot binds them all on every restart, and the lookup by name goes through
+// the whole table for each.
+Address gRegisteredIndexicalLocators[kMaxImageIndexicals]{};
+bool gRegisteredIndexicalLocatorsFound = false;
 }  // namespace
 
-void SetSystemImageSymbols(const SystemImageSymbols& symbols) { gSystemImageSymbols = symbols; }
+void SetSystemImageSymbols(const SystemImageSymbols& symbols) {
+  gSystemImageSymbols = symbols;
+  gRegisteredIndexicalLocatorsFound = false;
+}
 const SystemImageSymbols& TheSystemImageSymbols() { return gSystemImageSymbols; }
 
 const char* const kBootIndexicalNames[kBootIndexicalCount] = {
@@ -159,6 +168,7 @@ bool RegisterImageIndexicals(std::span<const ImageIndexical> indexicals) {
   // word, and the layer would fail far from here: say so.
   TAVEL_CHECK_TEXT(gImageIndexicalCount + added <= kMaxImageIndexicals, "the image's indexical table has room");
   if (gImageIndexicalCount + added > kMaxImageIndexicals) return false;
+  gRegisteredIndexicalLocatorsFound = false;
   for (const ImageIndexical& entry : indexicals) {
     ImageIndexical* end = gImageIndexicals + gImageIndexicalCount;
     ImageIndexical* known =
@@ -248,8 +258,14 @@ void BindImageIndexicals(IntegrationVolumeProxy* head) {
   const Address locators = rom->HeapLocatorsStart();
   for (uint32_t i = 0; i < kBootIndexicalCount; ++i)
     *kIndexicalGlobals[i] = BoundIndexical(rom, locators, gSystemImageSymbols.indexicalLocators[i]);
-  for (const ImageIndexical& entry : RegisteredImageIndexicals())
-    *entry.global = BoundIndexical(rom, locators, OtherIndexicalLocator(gSystemImageSymbols, entry.name));
+  const std::span<const ImageIndexical> registered = RegisteredImageIndexicals();
+  if (!gRegisteredIndexicalLocatorsFound) {
+    for (size_t i = 0; i < registered.size(); ++i)
+      gRegisteredIndexicalLocators[i] = OtherIndexicalLocator(gSystemImageSymbols, registered[i].name);
+    gRegisteredIndexicalLocatorsFound = true;
+  }
+  for (size_t i = 0; i < registered.size(); ++i)
+    *registered[i].global = BoundIndexical(rom, locators, gRegisteredIndexicalLocators[i]);
 }
 
 // Steps ------------------------------------------------------------------------------------------

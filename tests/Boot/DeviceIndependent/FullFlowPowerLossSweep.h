@@ -47,7 +47,7 @@ inline constexpr uint32_t kShardStride = kSimulatorBuild ? 1 : 32;
 class CardImage {
  public:
   CardImage() : bytes_(kCardSize) { Board::ReadBytes(Board::kCardSlot1.base, bytes_.data(), kCardSize); }
-  void PutBack() const { std::memcpy(Board::HostPointer(Board::kCardSlot1.base), bytes_.data(), kCardSize); }
+  void PutBack() const { PutBackChangedPages(Board::kCardSlot1.base, bytes_); }
 
  private:
   std::vector<uint8_t> bytes_;
