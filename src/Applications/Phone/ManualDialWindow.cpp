@@ -2,6 +2,7 @@
 
 #include "SystemNumbers.h"
 #include "Applications/Phone/PhoneCodeWords.h"
+#include "Applications/Phone/PhoneFields.h"
 #include "BuildingBlocks/Text/IndexicalByName.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
@@ -22,11 +23,9 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iManualDialProgress;
 
 namespace {
 
-bool Live(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-
+bool Live(RAMReference object) { return PhoneLive(object); }
 ArgumentWord Send(RAMReference target, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
-  if (!Live(target)) return 0;
-  return ObjectMethod(target.Value(), operation, arguments);
+  return PhoneSend(target, operation, arguments);
 }
 
 ArgumentWord Inherit(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
@@ -78,11 +77,12 @@ void ManualDialWindow_PresentQuietAnnouncement(RAMReference self) {
 }
 
 void ManualDialWindow_ShowInfoTopic(RAMReference self, RAMReference topic) {
-  // The announcement window puts the topic's text into the fields.
-  Inherit(self, operation_ShowInfoTopic, Arguments(topic.Value()));
   const RAMReference view = ReadReferenceField(self, kInfoTopicView);
+  const int32_t before = Live(view) ? Bottom(view) : 0;
+  // The announcement window puts the topic's text into the fields (the
+  // view may grow already as its text comes in).
+  Inherit(self, operation_ShowInfoTopic, Arguments(topic.Value()));
   if (Live(view)) {
-    const int32_t before = Bottom(view);
     Send(view, operation_AdjustSize);
     const int32_t growth = Bottom(view) - before;
     if (growth != 0) {

@@ -6,6 +6,7 @@
 #include "Applications/Phone/DialingLocation.h"
 #include "Applications/Phone/PhoneCallCard.h"
 #include "Applications/Phone/PhoneCodeWords.h"
+#include "Applications/Phone/PhoneFields.h"
 #include "Applications/Phone/PhonePanel.h"
 #include "BuildingBlocks/Contacts/AddressInfo.h"
 #include "BuildingBlocks/Contacts/Contact.h"
@@ -33,11 +34,9 @@ using namespace phone_status;
 
 namespace {
 
-bool Live(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-
+bool Live(RAMReference object) { return PhoneLive(object); }
 ArgumentWord Send(RAMReference target, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
-  if (!Live(target)) return 0;
-  return ObjectMethod(target.Value(), operation, arguments);
+  return PhoneSend(target, operation, arguments);
 }
 RAMReference Ask(RAMReference target, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
   return RAMReference(uint32_t(Send(target, operation, arguments)));

@@ -16,11 +16,14 @@
 #include "Applications/Phone/PhoneStatus.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
+#include "Hardware/Telephony/PhoneServer.h"
 #include "Input/InputQueue.h"
 #include "Input/TouchInput.h"
 #include "MapPixels.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "BuildingBlocks/Contacts/FullContact.h"
+#include "ViewSystem/Announcements/Announcement.h"
+#include "ViewSystem/TextEditing/TextField.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -332,8 +335,12 @@ TEST_F(LinkedImageDialingTest, ManualDialingListsEntriesAndTheWindowLetsItsDiale
   ASSERT_TRUE(Object_Implements(iManualDialWindow, kManualDialWindowClass));
   const RAMReference view = ReadReferenceField(iManualDialWindow, manual_dial_window::kInfoTopicView);
   ASSERT_FALSE(view.IsNil());
-  Box before{}, after{}, windowBox{};
+  // A view below the text view moves down with its growth.
+  const NewViewableParameters below{iManualDialWindow.Value(), {0, 0}};
+  const RAMReference footer = Object_NewTransient(kTextFieldClass, HostWord(&below));
+  Box before{}, after{}, windowBox{}, footerBefore{}, footerAfter{};
   Viewable_BoundsBox(view, &before);
+  Viewable_BoundsBox(footer, &footerBefore);
   // The first line is the heading; the rest goes to the growing view.
   const std::u16string body =
       u"Dial the number on your telephone now, step by step as listed, and close this window when the "
@@ -344,7 +351,10 @@ TEST_F(LinkedImageDialingTest, ManualDialingListsEntriesAndTheWindowLetsItsDiale
   EXPECT_EQ(TextCharacters(view), body);
   EXPECT_GT(after.bottom, before.bottom);
   EXPECT_LE(after.bottom, windowBox.bottom);
+  Viewable_BoundsBox(footer, &footerAfter);
+  EXPECT_EQ(footerAfter.top - footerBefore.top, after.bottom - before.bottom);
   ObjectMethod(iManualDialWindow.Value(), operation_Hide);
+  ObjectMethod(footer.Value(), operation_Unlink);
 }
 
 // The image's phone status fills its windows from its templates: a call to
@@ -418,6 +428,34 @@ TEST_F(LinkedImageDialingTest, ThePhoneStatusMapsItsTemplatesIntoTheWindowsField
   }
   ObjectMethod(iPhoneStatusAnnouncement.Value(), operation_SetPublicAddress, Arguments(iPhoneStatusWindow.Value()));
   iCurrentPhoneCall = savedCall;
+}
+
+// A tap on the image's phone status shows its announcement again and
+// leaves the call; with the option key it hangs up through the phone
+// panel, which ends the record of a call that dialed nothing. Either way
+// the indicator is not left highlighted.
+TEST_F(LinkedImageDialingTest, TappingThePhoneStatusShowsTheCallOrWithTheOptionKeyEndsIt) {
+  const RAMReference savedCall = iCurrentPhoneCall, savedPanel = iPhonePanel;
+  iPhonePanel = Object_NewTransient(kPhonePanelClass, kNoInitParameters);
+  const RAMReference card = Object_NewTransient(kPhoneCallCardClass, kNoInitParameters);
+  iCurrentPhoneCall = card;
+  const auto tap = [](uint8_t option) {
+    const TouchInputParameters touch{0, {0, 0}, option, 1};
+    return Object_NewTransient(kTouchInputClass, HostWord(&touch));
+  };
+  const RAMReference touched(uint32_t(ObjectMethod(iPhoneStatus.Value(), operation_Touch, Arguments(tap(0).Value()))));
+  EXPECT_EQ(Object_DirectID(touched), Object_DirectID(iPhoneStatus));
+  EXPECT_TRUE(Announcement_Flag(iPhoneStatusAnnouncement, AnnouncementFlag::kPresented));
+  EXPECT_EQ(iCurrentPhoneCall, card);
+  EXPECT_EQ(ObjectMethod(iPhoneStatus.Value(), operation_Highlighted) & 0xFF, 0u);
+  ObjectMethod(iPhoneStatusAnnouncement.Value(), operation_Retract);
+
+  ObjectMethod(iPhoneStatus.Value(), operation_Touch, Arguments(tap(1).Value()));
+  EXPECT_TRUE(iCurrentPhoneCall.IsNil());
+  EXPECT_FALSE(Object_HasObject(card.Value()));
+  EXPECT_EQ(ObjectMethod(iPhoneStatus.Value(), operation_Highlighted) & 0xFF, 0u);
+  iCurrentPhoneCall = savedCall;
+  iPhonePanel = savedPanel;
 }
 
 }  // namespace
