@@ -35,6 +35,10 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Runtime/System/SystemServices.h"
 #include "SimulatorWorld.h"
+#include "ViewSystem/Tools/ChooseableTool.h"
+#include "HeadlessTavelsim.h"
+#include "Environments/Windows/HostTick.h"
+#include "Boot/PlatformSpecification.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/Volumes/BringupStage.h"
@@ -456,6 +460,68 @@ TEST_F(LinkedImageDialingTest, TappingThePhoneStatusShowsTheCallOrWithTheOptionK
   EXPECT_EQ(ObjectMethod(iPhoneStatus.Value(), operation_Highlighted) & 0xFF, 0u);
   iCurrentPhoneCall = savedCall;
   iPhonePanel = savedPanel;
+}
+
+// The manual dial window on the screen of a headless run: the image's
+// progress text fills it below its heading; it draws inside its own bounds
+// only, and hides again.
+struct ManualDialScreen {
+  headless_tavelsim::Pixels before, shown;
+  Box bounds{};
+  bool up = false, downAfter = false;
+};
+ManualDialScreen gManualDialScreen;
+
+void PictureTheManualDialWindow(RAMReference, RAMReference, RAMReference) {
+  using namespace headless_tavelsim;
+  if (!gManualDialScreen.shown.empty()) return;
+  gManualDialScreen.shown = WindowPixels(MainWindow());
+  ObjectMethod(iManualDialWindow.Value(), operation_Hide);
+  Intrinsic(system_services::kRedrawNowIntrinsic);
+  gManualDialScreen.downAfter = (ObjectMethod(iManualDialWindow.Value(), operation_OnScreen) & 0xFF) == 0;
+  MainLoop()->Post({Host::MessageKind::kClose});
+}
+
+void ShowTheManualDialWindow() {
+  using namespace headless_tavelsim;
+  {
+    SimulatorEntry entry(true);
+    gManualDialScreen.before = WindowPixels(MainWindow());
+    const RAMReference progress(uint32_t(ObjectMethod(iManualDialProgress.Value(), operation_Info)));
+    const RAMReference topic = NewTextOfCharacters(u"Dial by hand\n" + TextCharacters(progress));
+    ObjectMethod(iManualDialWindow.Value(), operation_ShowInfoTopic, Arguments(topic.Value()));
+    Intrinsic(system_services::kRedrawNowIntrinsic);
+    gManualDialScreen.up = (ObjectMethod(iManualDialWindow.Value(), operation_OnScreen) & 0xFF) != 0;
+    Viewable_BoundsBox(iManualDialWindow, &gManualDialScreen.bounds);
+    SetTouchToolHooks({&ChooseableTool_GetToolTarget, &PictureTheManualDialWindow});
+  }
+  MainLoop()->Post({Host::MessageKind::kButtonDown, 0, 2, 300, Host::kLeftButtonFlag});
+  MainLoop()->Post({Host::MessageKind::kButtonUp, 0, 2, 300, 0});
+}
+
+TEST(LinkedImageManualDialScreenTest, TheWindowShowsItsTextInsideItsBoundsAndHides) {
+  using namespace headless_tavelsim;
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  gManualDialScreen = {};
+  Folder folder;
+  const TavelsimStart start = HeadlessStart(folder.dir, &ShowTheManualDialWindow);
+  ASSERT_EQ(RunTavelsim(start), 0);
+  SetTouchToolHooks({&ChooseableTool_GetToolTarget, &DispatchTouchTarget});
+  ASSERT_FALSE(gManualDialScreen.shown.empty());
+  Picture("manual-dial-window", gManualDialScreen.shown);
+  EXPECT_TRUE(gManualDialScreen.up);
+  EXPECT_TRUE(gManualDialScreen.downAfter);
+  const Box& b = gManualDialScreen.bounds;
+  const int32_t left = b.left / 256, top = b.top / 256, right = (b.right + 255) / 256, bottom = (b.bottom + 255) / 256;
+  size_t outside = 0, inside = 0;
+  for (int32_t v = 0; v < kWindowHeight - 1; ++v)
+    for (int32_t h = 0; h < kWindowWidth; ++h) {
+      const size_t i = size_t((v + 1) * kWindowWidth + h);
+      if (gManualDialScreen.shown[i] == gManualDialScreen.before[i]) continue;
+      (h >= left && h < right && v >= top && v < bottom ? inside : outside)++;
+    }
+  EXPECT_EQ(outside, 0u);
+  EXPECT_GT(inside, 200u);
 }
 
 }  // namespace
