@@ -5,7 +5,9 @@
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/Kernel/UserActor.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 
 RAMReference KeptTextNear(const std::u16string& characters, RAMReference near) {
   if (characters.empty()) return nilObject;
@@ -27,3 +29,10 @@ void PhoneHonk() { IntrinsicIfEntered(system_services::kHonkIntrinsic); }
 
 bool ReadPhoneFlag(RAMReference self, PhoneFlag flag) { return ReadBitField(self, flag.byte, flag.bit) != 0; }
 void WritePhoneFlag(RAMReference self, PhoneFlag flag, bool on) { WriteBitField(self, flag.byte, flag.bit, on ? 1 : 0); }
+
+bool PhoneLive(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+
+ArgumentWord PhoneSend(RAMReference target, OperationNumber operation, const ArgumentWords& arguments) {
+  if (!PhoneLive(target)) return 0;
+  return ObjectMethod(target.Value(), operation, arguments);
+}

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
 // A kept copy of the characters made near the object (a new text alone is
@@ -23,3 +25,7 @@ bool ReadPhoneFlag(RAMReference self, PhoneFlag flag);
 void WritePhoneFlag(RAMReference self, PhoneFlag flag, bool on);
 // The system's error beep.
 void PhoneHonk();
+// Whether the reference names an object that exists; an operation sent
+// only to one that does (0 otherwise).
+bool PhoneLive(RAMReference object);
+ArgumentWord PhoneSend(RAMReference target, OperationNumber operation, const ArgumentWords& arguments = kNoArguments);

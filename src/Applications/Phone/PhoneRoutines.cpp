@@ -3,17 +3,21 @@
 #include "Applications/Phone/CallingCard.h"
 #include "Applications/Phone/DialingActor.h"
 #include "Applications/Phone/DialingCountry.h"
+#include "Applications/Phone/DialListEntry.h"
 #include "Applications/Phone/DialingLocation.h"
 #include "Applications/Phone/HasContact.h"
 #include "Applications/Phone/HasCountryCode.h"
 #include "Applications/Phone/HasPhoneLabel.h"
 #include "Applications/Phone/HookswitchButton.h"
 #include "Applications/Phone/HotelDialingLocation.h"
+#include "Applications/Phone/ListEntry.h"
+#include "Applications/Phone/ManualDialWindow.h"
 #include "Applications/Phone/PhoneCallCard.h"
 #include "Applications/Phone/PhoneField.h"
 #include "Applications/Phone/PhoneNumberFormatter.h"
 #include "Applications/Phone/PhonePanel.h"
 #include "Applications/Phone/PhonePanelKeypad.h"
+#include "Applications/Phone/PhoneStatus.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 
 namespace {
@@ -51,6 +55,8 @@ const ImageIndexical kIndexicals[] = {
     {"iPhoneSpecialKeyName", &iPhoneSpecialKeyName},
     {"iDefaultPhoneDescriptionText", &iDefaultPhoneDescriptionText},
     {"iClearPhoneNumberWarning", &iClearPhoneNumberWarning},
+    {"iManualDialWindow", &iManualDialWindow},
+    {"iManualDialProgress", &iManualDialProgress},
 };
 
 }  // namespace
@@ -69,5 +75,9 @@ void EnterPhoneRoutines() {
   InstallPhoneFieldRoutines();
   InstallPhoneCallCardRoutines();
   InstallHookswitchButtonRoutines();
+  InstallListEntryRoutines();
+  InstallDialListEntryRoutines();
+  InstallManualDialWindowRoutines();
+  InstallPhoneStatusRoutines();
   RegisterImageIndexicals(kIndexicals);
 }

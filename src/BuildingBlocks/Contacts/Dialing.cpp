@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "SystemNumbers.h"
 #include "BuildingBlocks/Contacts/AddressInfo.h"
 #include "BuildingBlocks/Contacts/ContactsCodeWords.h"
 #include "BuildingBlocks/Contacts/ContactsRoutines.h"
@@ -24,6 +25,7 @@
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 
 #define TAVEL_GENERATED_HEADER "Dialing.xh"
@@ -391,6 +393,13 @@ class Dialer {
     return std::nullopt;
   }
 
+  // A dial list entry (a text whose action dials its digits) where the
+  // image has that class, else a plain text.
+  static RAMReference NewManualDialStep(const std::u16string& characters) {
+    if (!ClassReadyForDispatching(DialListEntry_)) return NewTextOfCharacters(characters);
+    const NewTextParameters parameters{uint32_t(characters.size()), characters.data()};
+    return Object_NewTransient(DialListEntry_, reinterpret_cast<ArgumentWord>(&parameters));
+  }
   void ClearManualList() {
     for (uint32_t count = uint32_t(ObjectMethod(iManualDialList.Value(), kCountOperation)); count > 0; --count)
       ObjectList_Pop(iManualDialList);
@@ -413,7 +422,7 @@ class Dialer {
       }();
       if (kind <= lines.size()) label = lines[kind - 1];
     }
-    const RAMReference entry = NewTextOfCharacters(label + u"\t" + digits);
+    const RAMReference entry = NewManualDialStep(label + u"\t" + digits);
     if (first)
       ObjectMethod(iManualDialList.Value(), kAddAtOperation, Arguments(1, entry.Value()));
     else

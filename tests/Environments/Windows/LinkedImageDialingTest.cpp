@@ -5,17 +5,25 @@
 
 #include <string>
 
+#include "Applications/Phone/DialListEntry.h"
+#include "Applications/Phone/DialingLocation.h"
+#include "Applications/Phone/ListEntry.h"
+#include "Applications/Phone/ManualDialWindow.h"
 #include "Applications/Phone/PhoneCallCard.h"
 #include "Applications/Phone/PhoneField.h"
 #include "Applications/Phone/PhonePanel.h"
 #include "Applications/Phone/PhonePanelKeypad.h"
+#include "Applications/Phone/PhoneStatus.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
+#include "Hardware/Telephony/PhoneServer.h"
 #include "Input/InputQueue.h"
 #include "Input/TouchInput.h"
 #include "MapPixels.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "BuildingBlocks/Contacts/FullContact.h"
+#include "ViewSystem/Announcements/Announcement.h"
+#include "ViewSystem/TextEditing/TextField.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -27,9 +35,15 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Runtime/System/SystemServices.h"
 #include "SimulatorWorld.h"
+#include "ViewSystem/Tools/ChooseableTool.h"
+#include "HeadlessTavelsim.h"
+#include "Environments/Windows/HostTick.h"
+#include "Boot/PlatformSpecification.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/Volumes/BringupStage.h"
+#include "Underpinnings/Kernel/Semaphore/Semaphore.h"
+#include "Underpinnings/Kernel/ObjectList.h"
 #include "SystemNumbers.h"
 
 namespace {
@@ -270,6 +284,244 @@ TEST_F(LinkedImageDialingTest, ThePanelListsAContactsNumbersInRows) {
   EXPECT_GT(below, 0u);
   for (uint32_t row = 1; row <= 2; ++row)
     EXPECT_EQ(PhonePanel_DotToPhoneIndex(panel, 2, content, PhonePanel_IndexToDot(panel, row, 2, content)), row);
+}
+
+// Manual dialing on the image: a manual location's dial string leaves one
+// dial list entry per step in iManualDialList, each with its digits in
+// column 2. A new window holds its semaphore from its Init; hiding lets it
+// go once only, however often the window is hidden, and showing takes it
+// again. The image's window grows its text view to a long topic.
+TEST_F(LinkedImageDialingTest, ManualDialingListsEntriesAndTheWindowLetsItsDialerGoOnce) {
+  const RAMReference location = Object_NewTransient(kDialingLocationClass, kNoInitParameters);
+  WriteReferenceField(location, dialing_location::kDialingCountry, NewTextOfCharacters(u"+1"));
+  WriteReferenceField(location, dialing_location::kAreaCode, NewTextOfCharacters(u"415"));
+  DialingLocation_SetFlag(location, dialing_location::kManualDialing, true);
+  iCurrentDialingLocation = location;
+  ASSERT_FALSE(iManualDialList.IsNil());
+  uint8_t longDistance = 0, card = 0;
+  EXPECT_EQ(Narrow(Intrinsic(intrinsic_CreateDialableNumber, Number(u"+1\t212 5550123"),
+                             Arguments(&longDistance, &card))),
+            "1 212 5550123");
+  const uint32_t steps = uint32_t(ObjectMethod(iManualDialList.Value(), operation_Count));
+  ASSERT_GE(steps, 1u);
+  for (uint32_t i = 1; i <= steps; ++i) {
+    const RAMReference step = ObjectList_At(iManualDialList, i);
+    EXPECT_TRUE(Object_Implements(step, kDialListEntryClass));
+    const std::string row = Narrow(step.Value());
+    ASSERT_NE(row.find('\t'), std::string::npos) << row;
+    EXPECT_EQ(Narrow(ObjectMethod(step.Value(), operation_SecondColumnText)), row.substr(row.find('\t') + 1));
+  }
+  EXPECT_EQ(Narrow(ObjectMethod(ObjectList_At(iManualDialList, steps).Value(), operation_SecondColumnText)),
+            "1 212 5550123");
+  iCurrentDialingLocation = nilObject;
+
+  const RAMReference window = Object_NewTransient(kManualDialWindowClass, 0);
+  const RAMReference semaphore(uint32_t(ObjectMethod(window.Value(), operation_DialingSemaphore)));
+  ASSERT_TRUE(Object_HasObject(semaphore.Value()));
+  EXPECT_EQ(Semaphore_ReleaseCount(semaphore), 0);
+  ObjectMethod(window.Value(), operation_AboutToHide);
+  EXPECT_EQ(Semaphore_ReleaseCount(semaphore), 1);
+  ObjectMethod(window.Value(), operation_AboutToHide);
+  EXPECT_EQ(Semaphore_ReleaseCount(semaphore), 1);
+  // The dialer arms it again for the next number; the window, shown, holds it.
+  Semaphore_SetReleaseCount(semaphore, 0);
+  ObjectMethod(window.Value(), operation_AboutToShow);
+  ObjectMethod(window.Value(), operation_AboutToHide);
+  ObjectMethod(window.Value(), operation_AboutToHide);
+  EXPECT_EQ(Semaphore_ReleaseCount(semaphore), 1);
+
+  // The quiet announcement comes once, after the hide.
+  ObjectMethod(window.Value(), operation_SetQuietAnnouncement, Arguments(iManualDialProgress.Value()));
+  ManualDialWindow_PresentQuietAnnouncement(window);
+  EXPECT_EQ(ObjectMethod(window.Value(), operation_QuietAnnouncement), 0u);
+  ObjectMethod(iManualDialProgress.Value(), operation_Retract);
+
+  ASSERT_TRUE(Object_Implements(iManualDialWindow, kManualDialWindowClass));
+  const RAMReference view = ReadReferenceField(iManualDialWindow, manual_dial_window::kInfoTopicView);
+  ASSERT_FALSE(view.IsNil());
+  // A view below the text view moves down with its growth.
+  const NewViewableParameters below{iManualDialWindow.Value(), {0, 0}};
+  const RAMReference footer = Object_NewTransient(kTextFieldClass, HostWord(&below));
+  Box before{}, after{}, windowBox{}, footerBefore{}, footerAfter{};
+  Viewable_BoundsBox(view, &before);
+  Viewable_BoundsBox(footer, &footerBefore);
+  // The first line is the heading; the rest goes to the growing view.
+  const std::u16string body =
+      u"Dial the number on your telephone now, step by step as listed, and close this window when the "
+      u"other end answers or when you have finished dialing every step.";
+  ObjectMethod(iManualDialWindow.Value(), operation_ShowInfoTopic, Arguments(Number(u"Dial by hand\n" + body)));
+  Viewable_BoundsBox(view, &after);
+  Viewable_BoundsBox(iManualDialWindow, &windowBox);
+  EXPECT_EQ(TextCharacters(view), body);
+  EXPECT_GT(after.bottom, before.bottom);
+  EXPECT_LE(after.bottom, windowBox.bottom);
+  Viewable_BoundsBox(footer, &footerAfter);
+  EXPECT_EQ(footerAfter.top - footerBefore.top, after.bottom - before.bottom);
+  ObjectMethod(iManualDialWindow.Value(), operation_Hide);
+  ObjectMethod(footer.Value(), operation_Unlink);
+}
+
+// The image's phone status fills its windows from its templates: a call to
+// a bare number is template 6 with no second line; a call to a contact's
+// entry names the party and the entry, with the number dialed (template 8)
+// below; on the calling-card window the third field is the card's line;
+// an incoming call without an entry is template 3. Which template a call
+// takes, one table.
+TEST_F(LinkedImageDialingTest, ThePhoneStatusMapsItsTemplatesIntoTheWindowsFields) {
+  using namespace phone_status;
+  ASSERT_TRUE(Object_Implements(iPhoneStatus, kPhoneStatusClass));
+  const RAMReference savedCall = iCurrentPhoneCall;
+  const RAMReference card = Object_NewTransient(kPhoneCallCardClass, kNoInitParameters);
+  iCurrentPhoneCall = card;
+  const auto line = [](RAMReference window, uint32_t n) {
+    return Narrow(ObjectMethod(window.Value(), operation_At, Arguments(n)));
+  };
+  const auto update = [&](RAMReference window) {
+    ObjectMethod(iPhoneStatusAnnouncement.Value(), operation_SetPublicAddress, Arguments(window.Value()));
+    ObjectMethod(iPhoneStatus.Value(), operation_UpdateStatusMessage);
+  };
+
+  WriteReferenceField(card, phone_call_card::kDialedNumber, NewTextOfCharacters(u"5550123"));
+  update(iPhoneStatusWindow);
+  EXPECT_EQ(line(iPhoneStatusWindow, 1), "Calling 5550123");
+  EXPECT_EQ(line(iPhoneStatusWindow, 2), "");
+
+  const RAMReference contact = Object_NewTransient(kFullContactClass, 0);
+  ASSERT_EQ(ObjectMethod(contact.Value(), operation_AddNewAddress, Arguments(1u)), 1u);
+  const RAMReference entry(uint32_t(ObjectMethod(contact.Value(), operation_AddressInfoNear, Arguments(contact.Value(), 1u))));
+  ObjectMethod(entry.Value(), operation_SetDescription, Arguments(Number(u"Work")));
+  ObjectMethod(entry.Value(), operation_SetCountryCode, Arguments(Number(u"+1")));
+  ObjectMethod(entry.Value(), operation_SetTelephone, Arguments(Number(u"4155550123")));
+  WriteReferenceField(card, phone_call_card::kCallee, contact);
+  WriteReferenceField(card, phone_call_card::kPhoneLabel, entry);
+  WriteReferenceField(card, phone_call_card::kDialedNumber, NewTextOfCharacters(u"4155550123"));
+  update(iPhoneStatusWindow);
+  const std::string first = line(iPhoneStatusWindow, 1);
+  EXPECT_EQ(first.rfind("Calling ", 0), 0u) << first;
+  EXPECT_GE(first.size(), 6u);
+  EXPECT_EQ(first.substr(first.size() - 6), ", Work") << first;
+  EXPECT_EQ(line(iPhoneStatusWindow, 2), "4155550123");
+
+  update(iCallingCardStatusWindow);
+  EXPECT_EQ(line(iCallingCardStatusWindow, 1), first);
+  EXPECT_EQ(line(iCallingCardStatusWindow, 2), "4155550123");
+  EXPECT_EQ(line(iCallingCardStatusWindow, 3).rfind("Using", 0), 0u);
+
+  WriteReferenceField(card, phone_call_card::kPhoneLabel, nilObject);
+  PhoneCallCard_SetIsIncoming(card, true);
+  update(iIncomingCallWindow);
+  EXPECT_EQ(line(iIncomingCallWindow, 1), "Incoming call");
+  EXPECT_EQ(line(iIncomingCallWindow, 2), "");
+
+  const struct {
+    bool incoming, label, party, cardWindow;
+    uint32_t expected;
+  } cases[] = {
+      {false, false, false, false, kToNumber},       {false, false, true, false, kToContact},
+      {false, true, true, false, kToContactsEntry},  {false, false, false, true, kToContact},
+      {false, true, false, true, kToContactsEntry},  {true, false, true, false, kIncomingUnknown},
+      {true, true, false, false, kIncomingUnknown},  {true, true, true, false, kIncomingFromCaller},
+  };
+  for (const auto& c : cases) {
+    PhoneCallCard_SetIsIncoming(card, c.incoming);
+    WriteReferenceField(card, phone_call_card::kPhoneLabel, c.label ? entry : nilObject);
+    WriteReferenceField(card, c.incoming ? phone_call_card::kCaller : phone_call_card::kCallee, c.party ? contact : nilObject);
+    WriteReferenceField(card, c.incoming ? phone_call_card::kCallee : phone_call_card::kCaller, nilObject);
+    EXPECT_EQ(PhoneStatus_TemplateFor(card, c.cardWindow), c.expected)
+        << c.incoming << c.label << c.party << c.cardWindow;
+  }
+  ObjectMethod(iPhoneStatusAnnouncement.Value(), operation_SetPublicAddress, Arguments(iPhoneStatusWindow.Value()));
+  iCurrentPhoneCall = savedCall;
+}
+
+// A tap on the image's phone status shows its announcement again and
+// leaves the call; with the option key it hangs up through the phone
+// panel, which ends the record of a call that dialed nothing. Either way
+// the indicator is not left highlighted.
+TEST_F(LinkedImageDialingTest, TappingThePhoneStatusShowsTheCallOrWithTheOptionKeyEndsIt) {
+  const RAMReference savedCall = iCurrentPhoneCall, savedPanel = iPhonePanel;
+  iPhonePanel = Object_NewTransient(kPhonePanelClass, kNoInitParameters);
+  const RAMReference card = Object_NewTransient(kPhoneCallCardClass, kNoInitParameters);
+  iCurrentPhoneCall = card;
+  const auto tap = [](uint8_t option) {
+    const TouchInputParameters touch{0, {0, 0}, option, 1};
+    return Object_NewTransient(kTouchInputClass, HostWord(&touch));
+  };
+  const RAMReference touched(uint32_t(ObjectMethod(iPhoneStatus.Value(), operation_Touch, Arguments(tap(0).Value()))));
+  EXPECT_EQ(Object_DirectID(touched), Object_DirectID(iPhoneStatus));
+  EXPECT_TRUE(Announcement_Flag(iPhoneStatusAnnouncement, AnnouncementFlag::kPresented));
+  EXPECT_EQ(iCurrentPhoneCall, card);
+  EXPECT_EQ(ObjectMethod(iPhoneStatus.Value(), operation_Highlighted) & 0xFF, 0u);
+  ObjectMethod(iPhoneStatusAnnouncement.Value(), operation_Retract);
+
+  ObjectMethod(iPhoneStatus.Value(), operation_Touch, Arguments(tap(1).Value()));
+  EXPECT_TRUE(iCurrentPhoneCall.IsNil());
+  EXPECT_FALSE(Object_HasObject(card.Value()));
+  EXPECT_EQ(ObjectMethod(iPhoneStatus.Value(), operation_Highlighted) & 0xFF, 0u);
+  iCurrentPhoneCall = savedCall;
+  iPhonePanel = savedPanel;
+}
+
+// The manual dial window on the screen of a headless run: the image's
+// progress text fills it below its heading; it draws inside its own bounds
+// only, and hides again.
+struct ManualDialScreen {
+  headless_tavelsim::Pixels before, shown;
+  Box bounds{};
+  bool up = false, downAfter = false;
+};
+ManualDialScreen gManualDialScreen;
+
+void PictureTheManualDialWindow(RAMReference, RAMReference, RAMReference) {
+  using namespace headless_tavelsim;
+  if (!gManualDialScreen.shown.empty()) return;
+  gManualDialScreen.shown = WindowPixels(MainWindow());
+  ObjectMethod(iManualDialWindow.Value(), operation_Hide);
+  Intrinsic(system_services::kRedrawNowIntrinsic);
+  gManualDialScreen.downAfter = (ObjectMethod(iManualDialWindow.Value(), operation_OnScreen) & 0xFF) == 0;
+  MainLoop()->Post({Host::MessageKind::kClose});
+}
+
+void ShowTheManualDialWindow() {
+  using namespace headless_tavelsim;
+  {
+    SimulatorEntry entry(true);
+    gManualDialScreen.before = WindowPixels(MainWindow());
+    const RAMReference progress(uint32_t(ObjectMethod(iManualDialProgress.Value(), operation_Info)));
+    const RAMReference topic = NewTextOfCharacters(u"Dial by hand\n" + TextCharacters(progress));
+    ObjectMethod(iManualDialWindow.Value(), operation_ShowInfoTopic, Arguments(topic.Value()));
+    Intrinsic(system_services::kRedrawNowIntrinsic);
+    gManualDialScreen.up = (ObjectMethod(iManualDialWindow.Value(), operation_OnScreen) & 0xFF) != 0;
+    Viewable_BoundsBox(iManualDialWindow, &gManualDialScreen.bounds);
+    SetTouchToolHooks({&ChooseableTool_GetToolTarget, &PictureTheManualDialWindow});
+  }
+  MainLoop()->Post({Host::MessageKind::kButtonDown, 0, 2, 300, Host::kLeftButtonFlag});
+  MainLoop()->Post({Host::MessageKind::kButtonUp, 0, 2, 300, 0});
+}
+
+TEST(LinkedImageManualDialScreenTest, TheWindowShowsItsTextInsideItsBoundsAndHides) {
+  using namespace headless_tavelsim;
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  gManualDialScreen = {};
+  Folder folder;
+  const TavelsimStart start = HeadlessStart(folder.dir, &ShowTheManualDialWindow);
+  ASSERT_EQ(RunTavelsim(start), 0);
+  SetTouchToolHooks({&ChooseableTool_GetToolTarget, &DispatchTouchTarget});
+  ASSERT_FALSE(gManualDialScreen.shown.empty());
+  Picture("manual-dial-window", gManualDialScreen.shown);
+  EXPECT_TRUE(gManualDialScreen.up);
+  EXPECT_TRUE(gManualDialScreen.downAfter);
+  const Box& b = gManualDialScreen.bounds;
+  const int32_t left = b.left / 256, top = b.top / 256, right = (b.right + 255) / 256, bottom = (b.bottom + 255) / 256;
+  size_t outside = 0, inside = 0;
+  for (int32_t v = 0; v < kWindowHeight - 1; ++v)
+    for (int32_t h = 0; h < kWindowWidth; ++h) {
+      const size_t i = size_t((v + 1) * kWindowWidth + h);
+      if (gManualDialScreen.shown[i] == gManualDialScreen.before[i]) continue;
+      (h >= left && h < right && v >= top && v < bottom ? inside : outside)++;
+    }
+  EXPECT_EQ(outside, 0u);
+  EXPECT_GT(inside, 200u);
 }
 
 }  // namespace
