@@ -1,5 +1,6 @@
 #include "Locales/Japan/JapaneseInputRoutines.h"
 
+#include "Locales/Japan/CandidatesListView.h"
 #include "Locales/Japan/HWRController.h"
 #include "Locales/Japan/InputBuffer.h"
 #include "Locales/Japan/KKCController.h"
@@ -14,4 +15,5 @@ void EnterJapaneseInputRoutines() {
   InstallKKCControllerRoutines();
   InstallTextWithHWRCandidatesRoutines();
   InstallInputBufferRoutines();
+  InstallCandidatesListViewRoutines();
 }
