@@ -7,6 +7,7 @@
 #include "Locales/Japan/PMEController.h"
 #include "Locales/Japan/SegmentArrayHolder.h"
 #include "Locales/Japan/TextWithHWRCandidates.h"
+#include "Locales/Japan/Wk7KKCEngine.h"
 
 void EnterJapaneseInputRoutines() {
   InstallSegmentArrayHolderRoutines();
@@ -16,4 +17,5 @@ void EnterJapaneseInputRoutines() {
   InstallTextWithHWRCandidatesRoutines();
   InstallInputBufferRoutines();
   InstallCandidatesListViewRoutines();
+  InstallWk7KKCEngineRoutines();
 }

@@ -27,6 +27,7 @@
 #include "Locales/Japan/KKCController.h"
 #include "Locales/Japan/SegmentArrayHolder.h"
 #include "Locales/Japan/TextWithHWRCandidates.h"
+#include "Locales/Japan/Wk7KKCEngine.h"
 #include "Runtime/System/System.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
@@ -199,6 +200,9 @@ class LinkedImageInputBufferTest : public ::testing::Test {
     return v;
   }
 
+  // The kana-kanji engine's inherited calls go to the converter's own
+  // routines, not the script.
+  static bool RealEngine(ArgumentWord s) { return Object_Implements(RAMReference(uint32_t(s)), kWk7KKCEngineClass); }
   // The converter's routines: readying and sleeping counted, a match
   // segments the reading (or the hint's range of it) as the script says,
   // a rematch with a delta moves the segment's end and segments the rest
@@ -206,6 +210,7 @@ class LinkedImageInputBufferTest : public ::testing::Test {
   // the segment.
   static ArgumentWord Match(ArgumentWord s, const ArgumentWords& a, uint32_t n) {
     const ArgumentWord answer = gSwaps->match_.Saved(s, a, n);
+    if (RealEngine(s)) return answer;
     const RAMReference converted = TextInputConverter_ConvertedData(RAMReference(uint32_t(s)));
     const auto* hint = native_routine_table::P<const SegmentationHint>(a.words[0]);
     const uint32_t limit = hint != nullptr ? uint32_t(hint->inputPiece.start) + hint->inputPiece.length : 0xFFFF;
@@ -218,7 +223,8 @@ class LinkedImageInputBufferTest : public ::testing::Test {
     }
     return answer;
   }
-  static ArgumentWord Rematch(ArgumentWord s, const ArgumentWords& a, uint32_t) {
+  static ArgumentWord Rematch(ArgumentWord s, const ArgumentWords& a, uint32_t n) {
+    if (RealEngine(s)) return gSwaps->rematch_.Saved(s, a, n);
     const uint32_t hint = uint32_t(a.words[0]);
     gScript.rematches.push_back(hint);
     const int16_t delta = int16_t(hint >> 16);
@@ -243,7 +249,8 @@ class LinkedImageInputBufferTest : public ::testing::Test {
                  {piece(start + length, total - start - length)});
     return 1;
   }
-  static ArgumentWord Accept(ArgumentWord, const ArgumentWords& a, uint32_t) {
+  static ArgumentWord Accept(ArgumentWord s, const ArgumentWords& a, uint32_t n) {
+    if (RealEngine(s)) return gSwaps->accept_.Saved(s, a, n);
     gScript.accepted.push_back(uint32_t(a.words[0]) & 0xFFFF);
     return 1;
   }
@@ -784,6 +791,37 @@ TEST_F(LinkedImageInputBufferTest, TypingTheTargetOutSendsItToTheFieldAndTheRest
     EXPECT_EQ(Marks(), std::string(rest, '_'));
     EXPECT_EQ(State(), Editing(rest, rest, c.caretAfter));
   }
+}
+
+// End to end with the kana-kanji engine: the reading converted, its
+// candidates stepped and listed in full, a row chosen, and the accepted
+// word typed into the focused field.
+TEST_F(LinkedImageInputBufferTest, TheKanaKanjiEngineConvertsAReadingAndTheAcceptedWordReachesTheField) {
+  SetCurrentPMEPrototype(Object_NewTransient(kWk7KKCEngineClass, 0), kKanaKanjiEngineCategory);
+  const std::u16string kanji = u"\u6F22\u5B57", feeling = u"\u611F\u3058", secretary = u"\u5E79\u4E8B";
+  TypeReading(u"\u304B\u3093\u3058");
+  ASSERT_TRUE(SendTrue(operation_ConvertTargetRange));
+  ASSERT_TRUE(Object_Implements(Engine(), kWk7KKCEngineClass));
+  EXPECT_EQ(Shown(), kanji);
+  EXPECT_EQ(State(), Converting(1, 0, 1, 0, 3, 3, 2));
+  Send(operation_TapOnCurrentSegment, Arguments(0u));
+  EXPECT_EQ(Shown(), feeling);
+  // Past the engine's first two: it is asked for more, and the list opens
+  // with all five.
+  Send(operation_TapOnCurrentSegment, Arguments(0u));
+  EXPECT_EQ(Shown(), secretary);
+  EXPECT_EQ(SegmentArray_Field(Converted(), 1, kCandidatesNumberOffset), 5u);
+  const RAMReference view(uint32_t(ObjectMethod(Object_DirectID(iCandidatesListWindow).Value(), operation_FirstSubview)));
+  const RAMReference list(uint32_t(ObjectMethod(view.Value(), operation_List)));
+  ASSERT_EQ(list_views::CountOf(list), 5u);
+  EXPECT_EQ(Characters(list_views::ElementAt(list, 1)), kanji);
+  EXPECT_EQ(uint32_t(ObjectMethod(view.Value(), operation_SelectedRow)), 3u);
+  Send(operation_OnCandidateTapped, Arguments(1u));
+  EXPECT_EQ(Shown(), kanji);
+  ASSERT_TRUE(SendTrue(operation_AcceptConversion, Arguments(1u)));
+  EXPECT_EQ(Characters(TextField_DataStore(target)), kanji);
+  EXPECT_EQ(Shown(), u"");
+  EXPECT_FALSE(State().converting);
 }
 
 TEST_F(LinkedImageInputBufferTest, APieceByPieceConverterIsGivenTheReadingAfreshAtEveryEdit) {
