@@ -46,6 +46,7 @@
 
 static_assert(kInputBufferClass == InputBuffer_);
 
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iInputBuffer;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCandidatesListWindow;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iBorderBlack2;
 
@@ -1257,6 +1258,7 @@ const Routine kRoutines[] = {
 };
 
 const ImageIndexical kIndexicals[] = {
+    {"iInputBuffer", &iInputBuffer},
     {"iCandidatesListWindow", &iCandidatesListWindow},
     {"iBorderBlack2", &iBorderBlack2},
 };

@@ -23,8 +23,10 @@ inline constexpr uint32_t kOwnCopyCharacters = 32;
 // The open buffer's colour word.
 inline constexpr uint32_t kOpenInputBufferColor = 0xFF000000;
 
-// The candidates list window (its first subview a list view) and the
-// border of the open buffer; nil when the package has none.
+// The one input buffer, the candidates list window (its first subview a
+// list view) and the border of the open buffer; nil when the package has
+// none.
+extern RAMReference iInputBuffer;
 extern RAMReference iCandidatesListWindow;
 extern RAMReference iBorderBlack2;
 

@@ -24,6 +24,10 @@ constexpr CodeWord KKCControllerCode(uint32_t slot) { return SystemCode(45037 + 
 constexpr CodeWord TextWithHWRCandidatesCode(uint32_t slot) { return SystemCode(45042 + slot); }
 // The input buffer's are 46550 on.
 constexpr CodeWord InputBufferCode(uint32_t slot) { return SystemCode(46550 + slot); }
+// The candidates list view's are 47150 on.
+constexpr CodeWord CandidatesListViewCode(uint32_t slot) { return SystemCode(47150 + slot); }
+// The kana-kanji engine's are 47160 on.
+constexpr CodeWord Wk7KKCEngineCode(uint32_t slot) { return SystemCode(47160 + slot); }
 // 45060 to 45069 are the simulated recognizer's (Testing/HWREngine); 45090 on
 // the tests'.
 

@@ -1,11 +1,13 @@
 #include "Locales/Japan/JapaneseInputRoutines.h"
 
+#include "Locales/Japan/CandidatesListView.h"
 #include "Locales/Japan/HWRController.h"
 #include "Locales/Japan/InputBuffer.h"
 #include "Locales/Japan/KKCController.h"
 #include "Locales/Japan/PMEController.h"
 #include "Locales/Japan/SegmentArrayHolder.h"
 #include "Locales/Japan/TextWithHWRCandidates.h"
+#include "Locales/Japan/Wk7KKCEngine.h"
 
 void EnterJapaneseInputRoutines() {
   InstallSegmentArrayHolderRoutines();
@@ -14,4 +16,6 @@ void EnterJapaneseInputRoutines() {
   InstallKKCControllerRoutines();
   InstallTextWithHWRCandidatesRoutines();
   InstallInputBufferRoutines();
+  InstallCandidatesListViewRoutines();
+  InstallWk7KKCEngineRoutines();
 }

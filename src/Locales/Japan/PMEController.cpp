@@ -107,7 +107,11 @@ bool SelectNext(RAMReference self, RAMReference segments, uint32_t index, bool w
   const uint32_t c = CurrentChoiceAt(self, segments, index);
   Check(n >= c, __LINE__, "choiceNumber >= currentChoice");
   uint32_t choice = c;
-  if (c < n || RematchOnce(self, segments, index))
+  // A step past the last goes on only when the engine's rematch made more
+  // candidates: one that answers true without adding any (the kana-kanji
+  // engine does so for every segment but its first) would leave a choice
+  // past the end, which selects nothing.
+  if (c < n || (RematchOnce(self, segments, index) && CandidateNumberAt(self, segments, index) > n))
     choice = c + 1;
   else if (wrap)
     choice = 1;

@@ -145,10 +145,13 @@ TEST_F(CandidateHolderTest, StepsPastTheLastCandidateAskTheEngineForMore) {
     std::vector<uint32_t> adds;
     bool next, wrap;
     uint32_t from, choice, rematches;
+    bool trueWithoutAdding = false;
   } cases[] = {
       {"next, the engine adds 2", {2}, true, false, 3, 4, 1},
       {"next, the engine declines, wrap", {}, true, true, 3, 1, 1},
       {"next, the engine declines, no wrap", {}, true, false, 3, 3, 1},
+      {"next, the engine answers true adding nothing, wrap", {}, true, true, 3, 1, 1, true},
+      {"next, the engine answers true adding nothing, no wrap", {}, true, false, 3, 3, 1, true},
       {"next in the middle asks nothing", {2}, true, false, 2, 3, 0},
       {"previous on 1, wrap, the engine adds twice", {1, 2}, false, true, 1, 6, 3},
       {"previous on 1, no wrap", {1, 2}, false, false, 1, 1, 0},
@@ -156,7 +159,7 @@ TEST_F(CandidateHolderTest, StepsPastTheLastCandidateAskTheEngineForMore) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const RAMReference array = NewSegments({{u"abc"}, {u"de"}});
-    const RAMReference engine = NewEngine(kScriptedRecognizerClass, array, {.adds = c.adds});
+    const RAMReference engine = NewEngine(kScriptedRecognizerClass, array, {.adds = c.adds, .answerTrueWithoutAdding = c.trueWithoutAdding});
     const RAMReference pool = NewPool({engine}, 1);
     ASSERT_TRUE(SendTrue(pool, operation_SelectChoiceAt, array.Value(), 1, c.from));
     EXPECT_TRUE(SendTrue(pool, c.next ? operation_SelectNextChoiceAt : operation_SelectPreviousChoiceAt, array.Value(),

@@ -6,6 +6,7 @@
 // after every command, and the text typed out reaching a field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,14 +15,19 @@
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Environments/Windows/SimulatedDevice.h"
+#include "Environments/Windows/WindowsDisplay.h"
+#include "Platform/Host/HostWindow.h"
+#include "TestSupport/PicturePng.h"
 #include "Hardware/Sound/Sound.h"
 #include "Input/AcceptsTyping.h"
 #include "Input/TouchInput.h"
 #include "BuildingBlocks/Text/HasTextMeasuring.h"
+#include "Locales/Japan/CandidatesListView.h"
 #include "Locales/Japan/InputBuffer.h"
 #include "Locales/Japan/KKCController.h"
 #include "Locales/Japan/SegmentArrayHolder.h"
 #include "Locales/Japan/TextWithHWRCandidates.h"
+#include "Locales/Japan/Wk7KKCEngine.h"
 #include "Runtime/System/System.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
@@ -35,6 +41,8 @@
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/Packages/PackageActivation.h"
 #include "ViewSystem/Keyboards/Keyboard.h"
+#include "ViewSystem/ListViews/GridView.h"
+#include "ViewSystem/ListViews/ListViewsMessaging.h"
 #include "ViewSystem/TextEditing/TextField.h"
 #include "ViewSystem/TextEditing/TextSelection.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
@@ -43,6 +51,8 @@
 #include "ViewSystem/TextInput/PatternMatchingEngine.h"
 #include "ViewSystem/TextInput/SegmentArray.h"
 #include "ViewSystem/TextInput/TextInputConverter.h"
+#include "ViewSystem/ViewFramework/RedrawEngine.h"
+#include "ViewSystem/ViewFramework/Touch.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
@@ -141,16 +151,25 @@ class LinkedImageInputBufferTest : public ::testing::Test {
     gSwaps = this;
     gScript = {};
     gScript.segments = {{2, {u"X", u"X2", u"X3"}}, {2, {u"Y", u"YYY"}}, {2, {u"Z"}}};
+    std::fill(window_.Pixels().begin(), window_.Pixels().end(), 0x123456u);
+    SetScreenImageWindow(&window_);
     PowerOnSimulatedDevice();
     iTextFieldInternals = Object_NewTransient(kTextFieldInternalsClass, 0);
     ReinitializeTextSelection();
     SetCurrentPMEPrototype(Object_NewTransient(TextInputConverter_, 0), kKanaKanjiEngineCategory);
-    buffer = NewView(InputBuffer_, {Px(0), Px(40)}, {Px(460), Px(20)});
-    WriteWordField(buffer, _Viewable_altColor_fixedOffset_, 0xFF555555);
+    // The package's own buffer, emptied as at start-up and put on the
+    // screen where the keyboard would hold it.
+    EXPECT_TRUE(Object_Implements(iInputBuffer, InputBuffer_));
+    buffer = Object_DirectID(iInputBuffer);
     // The plain style in the buffer's own cluster, as the package's buffer
     // has it.
     WriteReferenceField(buffer, _InputBuffer_baseStyle_fixedOffset_, Object_CopySharedNear(iBook14, buffer));
     InputBuffer_Reinitialize(buffer);
+    Viewable_SwitchContainer(buffer, Object_DirectID(iScreen));
+    Box content{};
+    Viewable_ContentBox(buffer, &content);
+    Dot delta{Px(0) - content.left, Px(40) - content.top};
+    ObjectMethod(buffer.Value(), operation_MoveBy, Arguments(HostWord(&delta)));
     ObjectMethod(buffer.Value(), operation_AboutToShow);
     target = NewView(TextField_, {Px(0), Px(100)}, {Px(300), Px(30)});
     iCurrentKeyboard = iBuiltInKeyboard;
@@ -169,6 +188,7 @@ class LinkedImageInputBufferTest : public ::testing::Test {
     iRegisteredPatternMatchingEngines = nilObject;
     iTextSelectionOwner = iTextFieldInternals = iCurrentTextFormatter = nilObject;
     PowerOffSimulatedDevice();
+    SetScreenImageWindow(nullptr);
     gSwaps = nullptr;
   }
 
@@ -180,6 +200,9 @@ class LinkedImageInputBufferTest : public ::testing::Test {
     return v;
   }
 
+  // The kana-kanji engine's inherited calls go to the converter's own
+  // routines, not the script.
+  static bool RealEngine(ArgumentWord s) { return Object_Implements(RAMReference(uint32_t(s)), kWk7KKCEngineClass); }
   // The converter's routines: readying and sleeping counted, a match
   // segments the reading (or the hint's range of it) as the script says,
   // a rematch with a delta moves the segment's end and segments the rest
@@ -187,6 +210,7 @@ class LinkedImageInputBufferTest : public ::testing::Test {
   // the segment.
   static ArgumentWord Match(ArgumentWord s, const ArgumentWords& a, uint32_t n) {
     const ArgumentWord answer = gSwaps->match_.Saved(s, a, n);
+    if (RealEngine(s)) return answer;
     const RAMReference converted = TextInputConverter_ConvertedData(RAMReference(uint32_t(s)));
     const auto* hint = native_routine_table::P<const SegmentationHint>(a.words[0]);
     const uint32_t limit = hint != nullptr ? uint32_t(hint->inputPiece.start) + hint->inputPiece.length : 0xFFFF;
@@ -199,7 +223,8 @@ class LinkedImageInputBufferTest : public ::testing::Test {
     }
     return answer;
   }
-  static ArgumentWord Rematch(ArgumentWord s, const ArgumentWords& a, uint32_t) {
+  static ArgumentWord Rematch(ArgumentWord s, const ArgumentWords& a, uint32_t n) {
+    if (RealEngine(s)) return gSwaps->rematch_.Saved(s, a, n);
     const uint32_t hint = uint32_t(a.words[0]);
     gScript.rematches.push_back(hint);
     const int16_t delta = int16_t(hint >> 16);
@@ -224,7 +249,8 @@ class LinkedImageInputBufferTest : public ::testing::Test {
                  {piece(start + length, total - start - length)});
     return 1;
   }
-  static ArgumentWord Accept(ArgumentWord, const ArgumentWords& a, uint32_t) {
+  static ArgumentWord Accept(ArgumentWord s, const ArgumentWords& a, uint32_t n) {
+    if (RealEngine(s)) return gSwaps->accept_.Saved(s, a, n);
     gScript.accepted.push_back(uint32_t(a.words[0]) & 0xFFFF);
     return 1;
   }
@@ -292,7 +318,27 @@ class LinkedImageInputBufferTest : public ::testing::Test {
     return {all.begin() + long(before), all.end()};
   }
 
+  // The screen's pixel (h, v), as the host window shows it one row down.
+  uint32_t At(int32_t h, int32_t v) { return window_.Pixels()[size_t(v + 1) * 480 + size_t(h)] & 0xFFFFFF; }
+  // Whether some row of the box is black from its left to its right.
+  bool BlackLineIn(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    for (int32_t v = top; v < bottom; ++v) {
+      bool all = true;
+      for (int32_t h = left; h < right && all; ++h) all = At(h, v) == 0;
+      if (all) return true;
+    }
+    return false;
+  }
+  void WritePicture(const std::string& name) {
+    if (!testsupport::PicturesWanted()) return;
+    std::vector<uint8_t> ink;
+    for (int32_t v = 0; v < 320; ++v)
+      for (int32_t h = 0; h < 480; ++h) ink.push_back(uint8_t(255 - (At(h, v) & 0xFF)));
+    testsupport::WritePicturePng(name, 480, 320, ink);
+  }
+
   static LinkedImageInputBufferTest* gSwaps;
+  Host::HeadlessWindow window_{{"screen", 0, 0, 480, 320}};
   SimulatorWorld world;
   SwappedRoutine match_, rematch_, accept_, sleep_, ready_;
   RAMReference buffer, target;
@@ -537,6 +583,119 @@ TEST_F(LinkedImageInputBufferTest, TappingTheCurrentSegmentStepsItsCandidateThen
   EXPECT_EQ(Narrow(Shown()), "X2YZ");
 }
 
+// The package's candidates window: its list view's rows are the segment's
+// candidates, the current one selected; a press with the list open steps
+// the choice inside it, and a row touched with the pen is the choice.
+TEST_F(LinkedImageInputBufferTest, TheCandidatesWindowListsTheSegmentAndItsTouchedRowIsTheChoice) {
+  ASSERT_FALSE(iCandidatesListWindow.IsNil());
+  const RAMReference window = Object_DirectID(iCandidatesListWindow);
+  const RAMReference view(uint32_t(ObjectMethod(window.Value(), operation_FirstSubview)));
+  ASSERT_TRUE(Object_Implements(view, kCandidatesListViewClass));
+  const auto onScreen = [&] { return (ObjectMethod(window.Value(), operation_OnScreen) & 0xFF) != 0; };
+  const auto selectedRow = [&] { return uint32_t(ObjectMethod(view.Value(), operation_SelectedRow)); };
+  const auto rows = [&] {
+    const RAMReference list(uint32_t(ObjectMethod(view.Value(), operation_List)));
+    std::string out;
+    for (uint32_t i = 1; i <= list_views::CountOf(list); ++i) out += (i > 1 ? "," : "") + Narrow(Characters(list_views::ElementAt(list, i)));
+    return out;
+  };
+  TypeReading(u"abcdef");
+  ASSERT_TRUE(SendTrue(operation_ConvertTargetRange));
+  struct Press {
+    bool backward;
+    const char* shown;
+    uint32_t selectNumber;
+    bool listShown;
+    uint32_t selectedRow;
+  };
+  // First presses step in place; from the second on the list is open and a
+  // press steps inside it (wrapping), backward with the option key.
+  const Press presses[] = {
+      {false, "X2YZ", 1, false, 0}, {false, "X3YZ", 2, true, 3}, {false, "XYZ", 2, true, 1},
+      {true, "X3YZ", 2, true, 3},   {true, "X2YZ", 2, true, 2},
+  };
+  for (const Press& p : presses) {
+    Send(operation_TapOnCurrentSegment, Arguments(uint32_t(p.backward)));
+    SCOPED_TRACE(p.shown);
+    EXPECT_EQ(Narrow(Shown()), p.shown);
+    EXPECT_EQ(State().selectNumber, p.selectNumber);
+    EXPECT_EQ(onScreen(), p.listShown);
+    if (p.listShown) {
+      EXPECT_EQ(rows(), "X,X2,X3");
+      EXPECT_EQ(selectedRow(), p.selectedRow);
+      EXPECT_EQ(State().listSegmentIndex, 1u);
+    }
+  }
+  // The pen on the third row: its candidate in the segment's place, the
+  // window gone.
+  Box row{};
+  ASSERT_TRUE(GridView_RowBounds(view, 3, &row, false));
+  Viewable_TapHere(view, {row.left + Px(10), (row.top + row.bottom) / 2}, false);
+  EXPECT_EQ(Narrow(Shown()), "X3YZ");
+  EXPECT_EQ(SegmentCurrentChoiceAt(Converted(), 1), 3u);
+  EXPECT_FALSE(onScreen());
+
+  // A tap on the second segment opens its list at once, its choice
+  // selected.
+  Box content{};
+  Viewable_ContentBox(buffer, &content);
+  TextRange first{0, 2};
+  const int32_t w = TextToTotalWidth(TextField_DataStore(buffer), &first, iBook14);
+  Viewable_TapHere(buffer, {content.left + w + Px(1), (content.top + content.bottom) / 2}, false);
+  EXPECT_EQ(State().currentSegment, 2u);
+  EXPECT_TRUE(onScreen());
+  EXPECT_EQ(rows(), "Y,YYY");
+  EXPECT_EQ(selectedRow(), 1u);
+  // Accepting takes the window down.
+  ASSERT_TRUE(SendTrue(operation_AcceptConversion, Arguments(1u)));
+  EXPECT_FALSE(onScreen());
+}
+
+// On the screen: the open buffer's caret, two pixels wide from one pixel
+// left of the text box, and its border; closed, neither. During a
+// conversion only the current segment's candidate is underlined.
+TEST_F(LinkedImageInputBufferTest, TheScreenShowsTheCaretOnlyWhenOpenAndUnderlinesTheCurrentSegment) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  Box box{}, second{};
+  TextField_TextFormattingBoxes(buffer, &box, &second);
+  const int32_t left = box.left / 256, top = box.top / 256, bottom = box.bottom / 256;
+  const auto caretPixels = [&] {
+    uint32_t black = 0;
+    for (int32_t v = top + 1; v < bottom - 1; ++v)
+      for (int32_t h = left - 1; h < left + 1; ++h) black += At(h, v) == 0 ? 1 : 0;
+    return black;
+  };
+  const uint32_t caretArea = uint32_t(2 * (bottom - 1 - (top + 1)));
+  Send(operation_OpenInputBuffer);
+  RedrawNow();
+  EXPECT_EQ(caretPixels(), caretArea) << "the caret at 0";
+  EXPECT_EQ(At(left + 100, top - 2), 0u) << "the border's two rows above the text";
+  EXPECT_EQ(At(left + 100, top - 1), 0u);
+  EXPECT_EQ(At(left + 100, top + 2), 0xFFFFFFu) << "white inside";
+  WritePicture("input-buffer-open");
+  // Closed, and the screen drawn again whole, as the keyboard that closes
+  // it redraws itself with the buffer.
+  Send(operation_CloseInputBuffer);
+  ObjectMethod(iScreen.Value(), operation_DirtyContent);
+  RedrawNow();
+  WritePicture("input-buffer-closed");
+  EXPECT_EQ(caretPixels(), 0u);
+  EXPECT_NE(At(left + 100, top - 2), 0u) << "no border";
+  EXPECT_NE(At(left + 100, top - 1), 0u);
+
+  TypeReading(u"abcdef");
+  ASSERT_TRUE(SendTrue(operation_ConvertTargetRange));
+  Send(operation_TapOnCurrentSegment, Arguments(0u));
+  Send(operation_TapOnCurrentSegment, Arguments(0u));
+  RedrawNow();
+  WritePicture("input-buffer-candidates");
+  TextRange first{0, 2}, third{2, 1};
+  const int32_t x2 = left + TextToTotalWidth(TextField_DataStore(buffer), &first, iBook14) / 256;
+  const int32_t yWidth = TextToTotalWidth(TextField_DataStore(buffer), &third, iBook14) / 256;
+  EXPECT_TRUE(BlackLineIn(left, top, x2, bottom)) << "the first segment's X3 underlined";
+  EXPECT_FALSE(BlackLineIn(x2, top, x2 + yWidth, bottom)) << "Y is not";
+}
+
 TEST_F(LinkedImageInputBufferTest, ATapOnASegmentMakesItCurrentAndOpensItsListAndATapBeyondDoesNothing) {
   TypeReading(u"abcdef");
   ASSERT_TRUE(SendTrue(operation_ConvertTargetRange));
@@ -632,6 +791,37 @@ TEST_F(LinkedImageInputBufferTest, TypingTheTargetOutSendsItToTheFieldAndTheRest
     EXPECT_EQ(Marks(), std::string(rest, '_'));
     EXPECT_EQ(State(), Editing(rest, rest, c.caretAfter));
   }
+}
+
+// End to end with the kana-kanji engine: the reading converted, its
+// candidates stepped and listed in full, a row chosen, and the accepted
+// word typed into the focused field.
+TEST_F(LinkedImageInputBufferTest, TheKanaKanjiEngineConvertsAReadingAndTheAcceptedWordReachesTheField) {
+  SetCurrentPMEPrototype(Object_NewTransient(kWk7KKCEngineClass, 0), kKanaKanjiEngineCategory);
+  const std::u16string kanji = u"\u6F22\u5B57", feeling = u"\u611F\u3058", secretary = u"\u5E79\u4E8B";
+  TypeReading(u"\u304B\u3093\u3058");
+  ASSERT_TRUE(SendTrue(operation_ConvertTargetRange));
+  ASSERT_TRUE(Object_Implements(Engine(), kWk7KKCEngineClass));
+  EXPECT_EQ(Shown(), kanji);
+  EXPECT_EQ(State(), Converting(1, 0, 1, 0, 3, 3, 2));
+  Send(operation_TapOnCurrentSegment, Arguments(0u));
+  EXPECT_EQ(Shown(), feeling);
+  // Past the engine's first two: it is asked for more, and the list opens
+  // with all five.
+  Send(operation_TapOnCurrentSegment, Arguments(0u));
+  EXPECT_EQ(Shown(), secretary);
+  EXPECT_EQ(SegmentArray_Field(Converted(), 1, kCandidatesNumberOffset), 5u);
+  const RAMReference view(uint32_t(ObjectMethod(Object_DirectID(iCandidatesListWindow).Value(), operation_FirstSubview)));
+  const RAMReference list(uint32_t(ObjectMethod(view.Value(), operation_List)));
+  ASSERT_EQ(list_views::CountOf(list), 5u);
+  EXPECT_EQ(Characters(list_views::ElementAt(list, 1)), kanji);
+  EXPECT_EQ(uint32_t(ObjectMethod(view.Value(), operation_SelectedRow)), 3u);
+  Send(operation_OnCandidateTapped, Arguments(1u));
+  EXPECT_EQ(Shown(), kanji);
+  ASSERT_TRUE(SendTrue(operation_AcceptConversion, Arguments(1u)));
+  EXPECT_EQ(Characters(TextField_DataStore(target)), kanji);
+  EXPECT_EQ(Shown(), u"");
+  EXPECT_FALSE(State().converting);
 }
 
 TEST_F(LinkedImageInputBufferTest, APieceByPieceConverterIsGivenTheReadingAfreshAtEveryEdit) {
