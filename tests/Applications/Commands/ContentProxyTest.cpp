@@ -157,6 +157,30 @@ TEST_F(ContentProxyTest, AnOwnedTargetIsCopiedAndDestroyedWithTheProxy) {
   }
 }
 
+TEST_F(ContentProxyTest, RenderingKeepsTheJobsOrientationAndBordersByTheFlag) {
+  struct Case {
+    const char* name;
+    bool cover, landscape, drawBorder;
+  } cases[] = {
+      {"a cover page in a landscape job", true, true, false},
+      {"a cover page in a portrait job, bordered", true, false, true},
+      {"no cover page, landscape, bordered", false, true, true},
+      {"no cover page, portrait", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RAMReference job = Object_NewTransient(PrintJob_, 0);
+    Send(job, operation_SetLandscape, Arguments(c.landscape ? 1u : 0u));
+    if (c.cover) Send(job, operation_SetCoverPage, Arguments(NewCard(u"cover").Value()));
+    Send(job, operation_SetPrintBorder, Arguments(77u));
+    const RAMReference proxy = NewProxy(nilObject);
+    ContentProxy_SetDrawBorder(proxy, c.drawBorder);
+    ContentProxy_Render(proxy, job);
+    EXPECT_EQ((Send(job, operation_Landscape) & 0xFF) != 0, c.landscape);
+    EXPECT_EQ(int32_t(Send(job, operation_PrintBorder)), c.drawBorder ? 512 : 0);
+  }
+}
+
 TEST_F(ContentProxyTest, MailingWithoutAnOwnerDoesNothing) {
   ASSERT_TRUE(Alive(iSystem));
   const RAMReference proxy = NewProxy(NewCard(u"pear"));

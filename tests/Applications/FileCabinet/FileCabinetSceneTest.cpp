@@ -165,10 +165,14 @@ TEST_F(FileCabinetSceneTest, TheFolderListFollowsTheTraysCurrentDrawer) {
   EXPECT_EQ(Send(view, operation_SelectedRow), 0u) << "the tray's change clears it";
 }
 
-TEST_F(FileCabinetSceneTest, TheSceneInstallsIntoTheMainTray) {
+TEST_F(FileCabinetSceneTest, TheImagesSceneShowsAndInstallsIntoTheMainTray) {
+  ASSERT_TRUE(Object_Implements(iFileIndexScene, kFolderTraySceneClass));
+  EXPECT_EQ(ReadReferenceField(iFileIndexScene, folder_tray_scene_fields::kFolderTray), iMainFolderTray);
+  EXPECT_EQ(Viewable_Superview(iMainFolderTray), iFileIndexScene);
+  EXPECT_EQ(Ask(iFileIndexScene, operation_InstalledReceiver), iMainFolderTray);
   const NewViewableParameters parameters{0, {0, 0}};
   const RAMReference scene = Object_NewTransient(kFolderTraySceneClass, HostWord(&parameters));
-  EXPECT_EQ(Ask(scene, operation_InstalledReceiver), iMainFolderTray);
+  EXPECT_EQ(Ask(scene, operation_InstalledReceiver), iMainFolderTray) << "any such scene";
 }
 
 }  // namespace

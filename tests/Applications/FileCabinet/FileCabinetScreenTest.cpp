@@ -1,0 +1,72 @@
+// The file cabinet on a headless Tavelsim: going to the image's file
+// cabinet scene shows the main tray with its current drawer's folder
+// names in their tabs' label boxes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "../../Environments/Windows/HeadlessTavelsim.h"
+#include "Applications/FileCabinet/DrawerStack.h"
+#include "Applications/FileCabinet/FolderTray.h"
+#include "Environments/Windows/HostTick.h"
+#include "Environments/Windows/SimulatorShell.h"
+#include "Runtime/System/SystemServices.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/ObjectNames.h"
+#include "ViewSystem/ViewFramework/ViewGeometry.h"
+
+namespace {
+
+using headless_tavelsim::Pixels;
+
+struct Seen {
+  Pixels shown;
+  bool inTheScene = false;
+  Box tray{};
+} gSeen;
+
+void GoToTheFileCabinet() {
+  {
+    SimulatorEntry entry(true);
+    FolderTray_CreateDrawer(iMainFolderTray);
+    const RAMReference drawer = RAMReference(uint32_t(ObjectMethod(
+        FolderTray_List(iMainFolderTray).Value(), operation_At, Arguments(FolderTray_Index(iMainFolderTray)))));
+    Object_SetName(DrawerStack_AddFolderAt(drawer, 1), NewTextOfCharacters(u"Bills"));
+    Object_SetName(DrawerStack_AddFolderAt(drawer, 2), NewTextOfCharacters(u"Letters"));
+    ObjectMethod(iFileIndexScene.Value(), operation_GoTo);
+  }
+  HandleInputs();
+  {
+    SimulatorEntry entry(true);
+    gSeen.inTheScene = CurrentScene() == iFileIndexScene;
+    Viewable_ContentBox(iMainFolderTray, &gSeen.tray);
+  }
+  gSeen.shown = headless_tavelsim::WindowPixels(MainWindow());
+  MainLoop()->Post({Host::MessageKind::kClose});
+}
+
+class FileCabinetScreenTest : public headless_tavelsim::Folder, public ::testing::Test {};
+
+TEST_F(FileCabinetScreenTest, GoingToTheFileCabinetShowsTheTraysFolderNames) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  gSeen = {};
+  ASSERT_EQ(RunTavelsim(headless_tavelsim::HeadlessStart(dir, &GoToTheFileCabinet)), 0);
+  headless_tavelsim::Picture("file-cabinet", gSeen.shown);
+  EXPECT_TRUE(gSeen.inTheScene);
+  ASSERT_EQ(gSeen.shown.size(), size_t(headless_tavelsim::kWindowWidth * headless_tavelsim::kWindowHeight));
+  // Ink in tab 1's label box (8960 to 32000 across and 37120 to 43264 down
+  // from the tray's top-left); the screen's row r is the window's r + 1.
+  const auto inkIn = [](int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    uint32_t ink = 0;
+    for (int32_t v = (gSeen.tray.top + top) / 256 + 1; v < (gSeen.tray.top + bottom) / 256 + 1; ++v)
+      for (int32_t h = (gSeen.tray.left + left) / 256; h < (gSeen.tray.left + right) / 256; ++h)
+        if (h >= 0 && h < headless_tavelsim::kWindowWidth && v >= 0 && v < headless_tavelsim::kWindowHeight)
+          ink += gSeen.shown[size_t(v) * headless_tavelsim::kWindowWidth + size_t(h)] != headless_tavelsim::kWhite;
+    return ink;
+  };
+  EXPECT_GT(inkIn(8960, 37120, 32000, 43264), 20u) << "\"Bills\"";
+}
+
+}  // namespace
