@@ -28,7 +28,10 @@ bool SameObject(RAMReference a, RAMReference b) {
 RAMReference FolderTrayListView_List(RAMReference view) {
   const RAMReference tray = TrayOf(view);
   if (Exists(tray)) {
-    const RAMReference drawer = At(FolderTray_List(tray), FolderTray_Index(tray));
+    // A tray without a current drawer (index 0) lists nothing.
+    const RAMReference drawers = FolderTray_List(tray);
+    const uint32_t index = FolderTray_Index(tray);
+    const RAMReference drawer = index >= 1 && index <= CountOf(drawers) ? At(drawers, index) : nilObject;
     if (ListView_List(view) != drawer) ListView_SetList(view, drawer);
   }
   return RAMReference(Inherited(view, operation_List));

@@ -13,19 +13,12 @@ RAMReference FolderTrayScene_InstalledReceiver(RAMReference) { return iMainFolde
 
 void FolderTrayScene_SearchForObject(RAMReference scene, RAMReference criteria, RAMReference window) {
   const RAMReference tray = ReadReferenceField(scene, folder_tray_scene_fields::kFolderTray);
-  if (Exists(tray) && Exists(window)) {
-    const RAMReference drawers = FolderTray_List(tray);
-    const uint32_t count = CountOf(drawers);
-    for (uint32_t d = 1; d <= count; ++d) {
-      const RAMReference drawer = At(drawers, d);
-      const uint32_t slots = CountOf(drawer);
-      for (uint32_t k = 1; k <= slots; ++k) {
-        const RAMReference content = At(drawer, k);
-        // Empty slots hold nothing to search.
-        if (Exists(content)) Send(window, kAddSearchCandidateOperation, content.Value());
-      }
-    }
-  }
+  // Empty slots hold nothing to search.
+  if (Exists(tray) && Exists(window))
+    FolderTray_EachFolder(tray, [&](RAMReference, RAMReference content) {
+      Send(window, kAddSearchCandidateOperation, content.Value());
+      return false;
+    });
   InheritedObjectMethod(kFolderTraySceneClass, scene.Value(), operation_SearchForObject,
                         Arguments(criteria.Value(), window.Value()));
 }

@@ -157,6 +157,10 @@ TEST_F(FileCabinetSceneTest, TheFolderListFollowsTheTraysCurrentDrawer) {
   Send(tray, operation_SetIndex, Arguments(2u));
   EXPECT_EQ(Ask(view, operation_List), second) << "the new current drawer";
   EXPECT_EQ(ListView_List(view), second);
+  WriteWordField(tray, folder_tray_fields::kTrayIndex, 0);
+  EXPECT_TRUE(Ask(view, operation_List).IsNil()) << "no current drawer";
+  Send(tray, operation_SetIndex, Arguments(2u));
+  EXPECT_EQ(Ask(view, operation_List), second);
 
   GridView_SetSelectedCell(view, 1, 1);
   Send(view, operation_Notice, Arguments(first.Value(), 0u));
@@ -167,8 +171,9 @@ TEST_F(FileCabinetSceneTest, TheFolderListFollowsTheTraysCurrentDrawer) {
 
 TEST_F(FileCabinetSceneTest, TheImagesSceneShowsAndInstallsIntoTheMainTray) {
   ASSERT_TRUE(Object_Implements(iFileIndexScene, kFolderTraySceneClass));
-  EXPECT_EQ(ReadReferenceField(iFileIndexScene, folder_tray_scene_fields::kFolderTray), iMainFolderTray);
-  EXPECT_EQ(Viewable_Superview(iMainFolderTray), iFileIndexScene);
+  const auto same = [](RAMReference a, RAMReference b) { return Object_DirectID(a) == Object_DirectID(b); };
+  EXPECT_TRUE(same(ReadReferenceField(iFileIndexScene, folder_tray_scene_fields::kFolderTray), iMainFolderTray));
+  EXPECT_TRUE(same(Viewable_Superview(iMainFolderTray), iFileIndexScene));
   EXPECT_EQ(Ask(iFileIndexScene, operation_InstalledReceiver), iMainFolderTray);
   const NewViewableParameters parameters{0, {0, 0}};
   const RAMReference scene = Object_NewTransient(kFolderTraySceneClass, HostWord(&parameters));

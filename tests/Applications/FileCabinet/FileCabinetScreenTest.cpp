@@ -14,6 +14,7 @@
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 
@@ -40,7 +41,7 @@ void GoToTheFileCabinet() {
   HandleInputs();
   {
     SimulatorEntry entry(true);
-    gSeen.inTheScene = CurrentScene() == iFileIndexScene;
+    gSeen.inTheScene = Object_DirectID(CurrentScene()) == Object_DirectID(iFileIndexScene);
     Viewable_ContentBox(iMainFolderTray, &gSeen.tray);
   }
   gSeen.shown = headless_tavelsim::WindowPixels(MainWindow());
@@ -67,6 +68,9 @@ TEST_F(FileCabinetScreenTest, GoingToTheFileCabinetShowsTheTraysFolderNames) {
     return ink;
   };
   EXPECT_GT(inkIn(8960, 37120, 32000, 43264), 20u) << "\"Bills\"";
+  // Tab 2 is one step (26880 across, 2048 up) on; tab 3 is empty.
+  EXPECT_GT(inkIn(8960 + 26880, 37120 - 2048, 32000 + 26880, 43264 - 2048), 20u) << "\"Letters\"";
+  EXPECT_EQ(inkIn(8960 + 2 * 26880, 37120 - 4096, 32000 + 2 * 26880, 43264 - 4096), 0u) << "tab 3";
 }
 
 }  // namespace
