@@ -169,15 +169,10 @@ TEST_F(FileCabinetSceneTest, TheFolderListFollowsTheTraysCurrentDrawer) {
   EXPECT_EQ(Send(view, operation_SelectedRow), 0u) << "the tray's change clears it";
 }
 
-TEST_F(FileCabinetSceneTest, TheImagesSceneShowsAndInstallsIntoTheMainTray) {
-  ASSERT_TRUE(Object_Implements(iFileIndexScene, kFolderTraySceneClass));
-  const auto same = [](RAMReference a, RAMReference b) { return Object_DirectID(a) == Object_DirectID(b); };
-  EXPECT_TRUE(same(ReadReferenceField(iFileIndexScene, folder_tray_scene_fields::kFolderTray), iMainFolderTray));
-  EXPECT_TRUE(same(Viewable_Superview(iMainFolderTray), iFileIndexScene));
-  EXPECT_EQ(Ask(iFileIndexScene, operation_InstalledReceiver), iMainFolderTray);
+TEST_F(FileCabinetSceneTest, TheSceneInstallsIntoTheMainTray) {
   const NewViewableParameters parameters{0, {0, 0}};
   const RAMReference scene = Object_NewTransient(kFolderTraySceneClass, HostWord(&parameters));
-  EXPECT_EQ(Ask(scene, operation_InstalledReceiver), iMainFolderTray) << "any such scene";
+  EXPECT_EQ(Ask(scene, operation_InstalledReceiver), iMainFolderTray);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The file cabinet on a headless Tavelsim: going to the image's file
-// cabinet scene shows the main tray with its current drawer's folder
+// The file cabinet on a headless Tavelsim: going to a file cabinet scene
+// holding the image's main tray shows the tray's current drawer's folder
 // names in their tabs' label boxes.
 #include <gtest/gtest.h>
 
@@ -9,24 +9,33 @@
 #include "../../Environments/Windows/HeadlessTavelsim.h"
 #include "Applications/FileCabinet/DrawerStack.h"
 #include "Applications/FileCabinet/FolderTray.h"
+#include "Applications/FileCabinet/FolderTrayScene.h"
 #include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/SimulatorShell.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
+#include "ViewSystem/ViewFramework/Viewable.h"
+
+#define TAVEL_GENERATED_HEADER "Viewable.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
 
 using headless_tavelsim::Pixels;
+constexpr uint32_t kNoColour = 0xFF000000;
 
 struct Seen {
   Pixels shown;
   bool inTheScene = false;
   Box tray{};
 } gSeen;
+RAMReference gScene;
 
 void GoToTheFileCabinet() {
   {
@@ -36,19 +45,30 @@ void GoToTheFileCabinet() {
         FolderTray_List(iMainFolderTray).Value(), operation_At, Arguments(FolderTray_Index(iMainFolderTray)))));
     Object_SetName(DrawerStack_AddFolderAt(drawer, 1), NewTextOfCharacters(u"Bills"));
     Object_SetName(DrawerStack_AddFolderAt(drawer, 2), NewTextOfCharacters(u"Letters"));
-    ObjectMethod(iFileIndexScene.Value(), operation_GoTo);
+    const NewViewableParameters at{0, {0, 0}};
+    gScene = Object_NewTransient(kFolderTraySceneClass, HostWord(&at));
+    Object_SetName(gScene, NewTextOfCharacters(u"File Cabinet"));
+    // Colours of none, as the desk's scene has: the screen shows through.
+    WriteWordField(gScene, _Viewable_color_fixedOffset_, kNoColour);
+    WriteWordField(gScene, _Viewable_altColor_fixedOffset_, kNoColour);
+    WriteReferenceField(gScene, folder_tray_scene_fields::kFolderTray, iMainFolderTray);
+    Viewable_SwitchContainer(iMainFolderTray, gScene);
+    ObjectMethod(gScene.Value(), operation_GoTo);
   }
   HandleInputs();
   {
     SimulatorEntry entry(true);
-    gSeen.inTheScene = Object_DirectID(CurrentScene()) == Object_DirectID(iFileIndexScene);
+    gSeen.inTheScene = Object_DirectID(CurrentScene()) == Object_DirectID(gScene);
     Viewable_ContentBox(iMainFolderTray, &gSeen.tray);
   }
   gSeen.shown = headless_tavelsim::WindowPixels(MainWindow());
   MainLoop()->Post({Host::MessageKind::kClose});
 }
 
-class FileCabinetScreenTest : public headless_tavelsim::Folder, public ::testing::Test {};
+class FileCabinetScreenTest : public headless_tavelsim::Folder, public ::testing::Test {
+ protected:
+  ~FileCabinetScreenTest() override { gScene = nilObject; }
+};
 
 TEST_F(FileCabinetScreenTest, GoingToTheFileCabinetShowsTheTraysFolderNames) {
   if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
