@@ -1,5 +1,5 @@
-// The code words of the file cabinet's native routines (45100 to 45199 and
-// 46750 to 46849 of the system's index space, a block each) and what every routine of the
+// The code words of the file cabinet's native routines (45100 to 45199,
+// 46750 to 46849 and 47370 to 47449 of the system's index space, a block each) and what every routine of the
 // file cabinet uses to send and ask.
 #pragma once
 
@@ -26,6 +26,10 @@ inline constexpr CodeWord kFilingReceiverWithCRCFirst = SystemCode(45165);  // t
 inline constexpr CodeWord kFolderTrayTouchFirst = SystemCode(46750);        // to 46769
 inline constexpr CodeWord kFolderFormFirst = SystemCode(46770);             // to 46774
 inline constexpr CodeWord kArchiveIconFirst = SystemCode(46775);            // to 46789
+inline constexpr CodeWord kFolderTraySceneFirst = SystemCode(47370);        // to 47374
+inline constexpr CodeWord kFolderTrayListViewFirst = SystemCode(47375);     // to 47379
+inline constexpr CodeWord kMonthChoiceBoxFirst = SystemCode(47380);         // to 47389
+inline constexpr CodeWord kStampListBoxFirst = SystemCode(47390);           // to 47394
 
 template <class... Values>
 inline uint32_t Send(RAMReference receiver, OperationNumber operation, Values... values) {

@@ -6,6 +6,10 @@
 #include "Applications/FileCabinet/Folder.h"
 #include "Applications/FileCabinet/FolderForm.h"
 #include "Applications/FileCabinet/FolderTray.h"
+#include "Applications/FileCabinet/FolderTrayListView.h"
+#include "Applications/FileCabinet/FolderTrayScene.h"
+#include "Applications/FileCabinet/MonthChoiceBox.h"
+#include "Applications/FileCabinet/StampListBox.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 
 namespace {
@@ -21,6 +25,8 @@ const ImageIndexical kIndexicals[] = {
     {"iFolderStack", &iFolderStack},
     {"iFolderImage", &iFolderImage},
     {"iObjectNameEditSteps", &iObjectNameEditSteps},
+    {"iStampListBoxAcceptError", &iStampListBoxAcceptError},
+    {"iUnnamedStampText", &iUnnamedStampText},
 };
 }  // namespace
 
@@ -32,4 +38,8 @@ void EnterFileCabinetRoutines() {
   InstallFolderFormRoutines();
   InstallArchiveIconRoutines();
   InstallFilingReceiverWithCRCRoutines();
+  InstallFolderTraySceneRoutines();
+  InstallFolderTrayListViewRoutines();
+  InstallMonthChoiceBoxRoutines();
+  InstallStampListBoxRoutines();
 }

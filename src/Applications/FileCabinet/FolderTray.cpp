@@ -89,23 +89,6 @@ bool WalkDrawersInRing(RAMReference tray, Visit visit) {
   return false;
 }
 
-// Every folder of every drawer, drawers and slots in order, until the
-// visit answers true; whether one did.
-template <class Visit>
-bool EachFolder(RAMReference tray, Visit visit) {
-  const RAMReference list = FolderTray_List(tray);
-  const uint32_t count = CountOf(list);
-  for (uint32_t i = 1; i <= count; ++i) {
-    const RAMReference drawer = At(list, i);
-    const uint32_t slots = CountOf(drawer);
-    for (uint32_t k = 1; k <= slots; ++k) {
-      const RAMReference folder = At(drawer, k);
-      if (Exists(folder) && visit(drawer, folder)) return true;
-    }
-  }
-  return false;
-}
-
 void MarkDirty(RAMReference tray) {
   if (Exists(tray)) Send(tray, operation_DirtyContent);
 }
@@ -464,7 +447,7 @@ uint32_t DrawerAndFolderNamesCRC(RAMReference folder) {
 
 RAMReference FolderTray_ReinstallStackForCRC(RAMReference tray, uint32_t crc) {
   RAMReference found;
-  EachFolder(tray, [&](RAMReference, RAMReference folder) {
+  FolderTray_EachFolder(tray, [&](RAMReference, RAMReference folder) {
     if (!Is(folder, kFolderClass) || DrawerAndFolderNamesCRC(folder) != crc) return false;
     found = folder;
     return true;
@@ -480,7 +463,7 @@ RAMReference Holder(RAMReference tray, RAMReference object, bool wantDrawer) {
   if (!Exists(object)) return nilObject;
   RAMReference envelope, found;
   if (!wantDrawer && Object_Implements(object, kTelecardClass)) envelope = Ask(object, operation_Envelope);
-  EachFolder(tray, [&](RAMReference drawer, RAMReference folder) {
+  FolderTray_EachFolder(tray, [&](RAMReference drawer, RAMReference folder) {
     if (wantDrawer) {
       if (folder != object) return false;
       found = drawer;
@@ -512,7 +495,7 @@ namespace {
 template <class Qualifies>
 void EachPurgeableCard(RAMReference tray, RAMReference containerDevice, Qualifies qualifies,
                        const std::function<void(RAMReference)>& offer) {
-  EachFolder(tray, [&](RAMReference, RAMReference folder) {
+  FolderTray_EachFolder(tray, [&](RAMReference, RAMReference folder) {
     if (!Is(folder, kFolderClass)) return false;
     const RAMReference content = Folder_ContentList(folder);
     for (uint32_t c = CountOf(content); c >= 1; --c) {

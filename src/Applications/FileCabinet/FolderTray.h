@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 
+#include "Applications/FileCabinet/FileCabinetCodeWords.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
@@ -79,6 +80,23 @@ uint32_t FolderTray_HitTest(RAMReference tray, Dot dot);
 
 RAMReference FolderTray_List(RAMReference tray);
 uint32_t FolderTray_Index(RAMReference tray);
+// Every folder of every drawer, drawers and slots in order, until the
+// visit (drawer, folder) answers true; whether one did.
+template <class Visit>
+bool FolderTray_EachFolder(RAMReference tray, Visit visit) {
+  using namespace file_cabinet_code_words;
+  const RAMReference list = FolderTray_List(tray);
+  const uint32_t count = CountOf(list);
+  for (uint32_t i = 1; i <= count; ++i) {
+    const RAMReference drawer = At(list, i);
+    const uint32_t slots = CountOf(drawer);
+    for (uint32_t k = 1; k <= slots; ++k) {
+      const RAMReference folder = At(drawer, k);
+      if (Exists(folder) && visit(drawer, folder)) return true;
+    }
+  }
+  return false;
+}
 void FolderTray_SetIndex(RAMReference tray, uint32_t index);
 // The drawer trayList holds at trayIndex, or nil.
 RAMReference FolderTray_CurrentDrawer(RAMReference tray);

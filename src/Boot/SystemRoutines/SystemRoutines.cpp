@@ -7,6 +7,7 @@
 #include "Applications/Features/Autocompletion/WordGuessList.h"
 #include "Applications/Datebook/MoonPhaseList.h"
 #include "Applications/Datebook/DatebookRoutines.h"
+#include "Applications/Commands/CommandsRoutines.h"
 #include "Applications/FileCabinet/FileCabinetRoutines.h"
 #include "Applications/InternetMail/InternetMailRoutines.h"
 #include "Applications/Mail/MailRoutines.h"
@@ -144,6 +145,7 @@ void EnterSystemRoutines() {
   EnterDatebookRoutines();
   EnterStoreroomRoutines();
   EnterFileCabinetRoutines();
+  EnterCommandsRoutines();
   EnterPhoneRoutines();
   // The world clock; the moon phases follow its home city.
   EnterClockApplicationRoutines();

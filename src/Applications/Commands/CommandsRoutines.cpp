@@ -1,0 +1,5 @@
+#include "Applications/Commands/CommandsRoutines.h"
+
+#include "Applications/Commands/ContentProxy.h"
+
+void EnterCommandsRoutines() { InstallContentProxyRoutines(); }
