@@ -246,12 +246,14 @@ TEST_F(TestMachineTest, WithTheTimingSwitchOffNoDoneAnnouncementIsMade) {
 // RunAllTests runs every suite of the site's list that is not destructive:
 // the memory suite's eleven tests, each passing, none of the serial ones.
 TEST_F(TestMachineTest, RunAllTestsLeavesDestructiveSuitesOut) {
+  // The memory suite's 11 tests and the limit suite's 12.
   Machine(operation_RunAllTests);
-  EXPECT_EQ(LinesWith("running test: "), 11u);
+  EXPECT_EQ(LinesWith("running test: "), 23u);
   EXPECT_TRUE(DebugLogContains("running test: test foreign package transient new"));
+  EXPECT_TRUE(DebugLogContains("running test: create mixed name cards"));
   EXPECT_FALSE(DebugLogContains("serial port"));
   EXPECT_EQ(LinesWith("leaked memory"), 0u);
-  EXPECT_EQ(Times(TestMachine_DoneText(iTestMachine)), 11u);
+  EXPECT_EQ(Times(TestMachine_DoneText(iTestMachine)), 23u);
   EXPECT_EQ(testMachineRunningAllTests, 0u);
 }
 
@@ -328,6 +330,10 @@ namespace {
 // standard run to the user actor; the menu's timing switch decides whether
 // the times are announced, and the applause plays either way.
 TEST_F(TestMachineTest, TheTestingMenuRunsTheStandardListOnTheUserActor) {
+  size_t standardTests = 0;
+  for (uint32_t i = 1; i <= Send(iBasicSystemTestList, operation_Count); ++i)
+    standardTests += Send(RAMReference(Send(iBasicSystemTestList, operation_At, Arguments(i))), operation_TestsInSuite);
+  EXPECT_EQ(standardTests, 3u) << "the limit suite's 1, 2 and 4";
   for (const bool timing : {true, false}) {
     played.clear(), announced.clear();
     Toggles().showTimingData = timing;
@@ -338,7 +344,8 @@ TEST_F(TestMachineTest, TheTestingMenuRunsTheStandardListOnTheUserActor) {
       RunNext();
     }
     EXPECT_EQ(played.size(), 1u) << "the applause";
-    EXPECT_EQ(DoneAnnounced(), timing ? 1u : 0u);
+    // After each timed test of the standard list and at the end.
+    EXPECT_EQ(DoneAnnounced(), timing ? standardTests + 1 : 0u);
   }
   Toggles().showTimingData = true;
 }
