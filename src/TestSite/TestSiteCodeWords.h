@@ -19,4 +19,6 @@ inline constexpr CodeWord kTestListViewFirst = SystemCode(46860);        // to 4
 inline constexpr CodeWord kTestFormFirst = SystemCode(47450);            // 47450
 inline constexpr CodeWord kSuiteListViewFirst = SystemCode(47452);       // to 47453
 inline constexpr CodeWord kLimitTestSuiteFirst = SystemCode(47455);      // to 47456
+inline constexpr CodeWord kImageRotationTestCardFirst = SystemCode(47460);  // to 47461
+inline constexpr CodeWord kPhoneNumberLookupCardFirst = SystemCode(47465);  // 47465
 }  // namespace test_site_code_words

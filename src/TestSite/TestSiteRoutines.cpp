@@ -1,10 +1,12 @@
 #include "TestSite/TestSiteRoutines.h"
 
 #include "TestSite/HostFileStream.h"
+#include "TestSite/ImageRotationTestCard.h"
 #include "TestSite/LimitTestSuite.h"
 #include "TestSite/MailStackEvent.h"
 #include "TestSite/MemoryTestSuite.h"
 #include "TestSite/MemoryWasterButton.h"
+#include "TestSite/PhoneNumberLookupCard.h"
 #include "TestSite/SerialServerTestSuite.h"
 #include "TestSite/SuiteListView.h"
 #include "TestSite/TestCard.h"
@@ -28,4 +30,6 @@ void EnterTestSiteRoutines() {
   InstallTestFormRoutines();
   InstallSuiteListViewRoutines();
   InstallLimitTestSuiteRoutines();
+  InstallImageRotationTestCardRoutines();
+  InstallPhoneNumberLookupCardRoutines();
 }
