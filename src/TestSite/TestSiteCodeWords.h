@@ -21,4 +21,5 @@ inline constexpr CodeWord kSuiteListViewFirst = SystemCode(47452);       // to 4
 inline constexpr CodeWord kLimitTestSuiteFirst = SystemCode(47455);      // to 47456
 inline constexpr CodeWord kImageRotationTestCardFirst = SystemCode(47460);  // to 47461
 inline constexpr CodeWord kPhoneNumberLookupCardFirst = SystemCode(47465);  // 47465
+inline constexpr CodeWord kPhoneServiceButtonFirst = SystemCode(47467);     // 47467
 }  // namespace test_site_code_words

@@ -7,6 +7,7 @@
 #include "TestSite/MemoryTestSuite.h"
 #include "TestSite/MemoryWasterButton.h"
 #include "TestSite/PhoneNumberLookupCard.h"
+#include "TestSite/PhoneServiceButton.h"
 #include "TestSite/SerialServerTestSuite.h"
 #include "TestSite/SuiteListView.h"
 #include "TestSite/TestCard.h"
@@ -32,4 +33,5 @@ void EnterTestSiteRoutines() {
   InstallLimitTestSuiteRoutines();
   InstallImageRotationTestCardRoutines();
   InstallPhoneNumberLookupCardRoutines();
+  InstallPhoneServiceButtonRoutines();
 }

@@ -1,10 +1,12 @@
-// Two cards of the test site scene in the booted image: the image
+// Cards and buttons of the test site scene in the booted image: the image
 // rotation card moves its animations along their image chain with each tap
 // and takes a dropped stamp's image; the number lookup card times the
 // master list's lookup, shows the milliseconds and leaves the contacts as
-// they were.
+// they were; the phone service buttons install a service once and remove
+// it.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,14 +17,17 @@
 #include "Runtime/System/SystemServices.h"
 #include "TestSite/ImageRotationTestCard.h"
 #include "TestSite/PhoneNumberLookupCard.h"
+#include "TestSite/PhoneServiceButton.h"
 #include "TestSite/TestCard.h"
 #include "TestSite/TestMachine.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
+#include "Underpinnings/ObjectFramework/BuiltInDefinitions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "ViewSystem/Cards/Card.h"
+#include "ViewSystem/Cards/ModalCard.h"
 #include "ViewSystem/Controls/Stamp.h"
 #include "ViewSystem/Goodies/Animation.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -193,6 +198,57 @@ TEST_F(SceneCardTest, TheLookupShowsItsTimeAndLeavesTheContacts) {
   EXPECT_EQ(Send(card, operation_NumberField), number.Value());
   EXPECT_EQ(Send(card, operation_TimingField), timing.Value());
   iOrvikSound = savedSound;
+}
+
+// The install button puts its service on the phone services card once,
+// however often it is pressed; the remove button takes it off and, when it
+// is not there, changes nothing; another service stays as it is. Without a
+// phone services card the buttons do nothing.
+TEST_F(SceneCardTest, PhoneServiceButtonsInstallAServiceOnce) {
+  const RAMReference savedCard = iPhoneServicesCard;
+  const RAMReference services = Card(kModalCardClass);
+  const auto service = [](int16_t picture) {
+    const RAMReference holder = Card(kCardClass);
+    StampOn(kStampClass, holder, Chain(1, picture)[0]);
+    return holder;
+  };
+  const auto button = [](RAMReference of, bool install) {
+    const NewStampParameters none{0, 0, {0, 0}};
+    const RAMReference b = Root(Object_NewTransient(kPhoneServiceButtonClass, HostWord(&none)));
+    WriteReferenceField(b, _PhoneServiceButton_service_fixedOffset_, of);
+    WriteBitField(b, TAVEL_BIT_FIELD(_PhoneServiceButton_install_fixedOffset_), install ? 1 : 0);
+    return b;
+  };
+  const RAMReference silly = service(3), other = service(5);
+  const RAMReference install = button(silly, true), remove = button(silly, false), installOther = button(other, true);
+  const auto modes = [&] {
+    const RAMReference list = ModalCard_ModeList(services);
+    return Alive(list) ? Send(list, operation_Count) : 0u;
+  };
+
+  iPhoneServicesCard = nilObject;
+  Send(install, operation_Action);
+  EXPECT_EQ(modes(), 0u);
+  EXPECT_EQ(Viewable_Count(silly), 1u) << "the service stays where it is";
+
+  iPhoneServicesCard = services;
+  const size_t checks = FailedChecksReported().size();
+  struct Step {
+    RAMReference pressed;
+    uint32_t modes;
+    uint32_t sillyAt;
+  };
+  const Step steps[] = {{remove, 0, 0},       {install, 1, 1}, {install, 1, 1}, {installOther, 2, 1},
+                        {installOther, 2, 1}, {remove, 1, 0},  {remove, 1, 0},  {install, 2, 2}};
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    Send(steps[i].pressed, operation_Action);
+    EXPECT_EQ(modes(), steps[i].modes);
+    EXPECT_EQ(PhoneServiceButton_InstalledMode(install), steps[i].sillyAt);
+    EXPECT_EQ(Viewable_Count(silly), 1u);
+  }
+  EXPECT_EQ(FailedChecksReported().size(), checks);
+  iPhoneServicesCard = savedCard;
 }
 
 }  // namespace
