@@ -127,6 +127,15 @@ RAMReference TestContact() {
     if (Held(found)) return found;
   }
   if (!Held(iContactsMasterList)) return nilObject;
+  // A copy an earlier run made is taken again (the scene's match goes by
+  // name, and the prototype may have none): a copy each run would fill the
+  // master list.
+  for (uint32_t i = 1, n = Send(iContactsMasterList, operation_Count); i <= n; ++i) {
+    const RAMReference contact(Send(iContactsMasterList, operation_At, Arguments(i)));
+    if (Held(contact) && contact != prototype &&
+        (Send(contact, operation_MatchesInstance, Arguments(prototype.Value())) & 0xFF) != 0)
+      return contact;
+  }
   return RAMReference(Send(iContactsMasterList, operation_AddCopyToMasterList, Arguments(prototype.Value())));
 }
 

@@ -127,11 +127,15 @@ TEST_F(LimitTestSuiteTest, AFillButtonMakesTheCountOfNameCards) {
     bool country;
     uint32_t made;
   };
-  const Case cases[] = {{"abc", true, 10}, {"25", true, 25}, {"", true, 10}, {"7x", true, 10}, {"3", false, 3}};
+  const Case cases[] = {{"0", true, 0},       {"abc", true, 10}, {"25", true, 25},
+                        {"", true, 10},       {"7x", true, 10},  {"3", false, 3}};
   // The number is the clock's milliseconds twice, 14 digits: its leading
   // 1 is taken as the national access code and left out, the rest trimmed
   // to the 10 digits of a valid number and laid out as the country does.
   Board::SetClockTicks(Board::ClockTicksForMilliseconds(1234567));
+  // The suite asks for the test user: installed before the first count,
+  // its name card goes into the master list once.
+  bool userInstalled = false;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
     iSystemDialingCountry = c.country ? home : nilObject;
@@ -141,7 +145,13 @@ TEST_F(LimitTestSuiteTest, AFillButtonMakesTheCountOfNameCards) {
     EXPECT_TRUE(OnUserActor([&] {
       Send(iTestMachine, operation_FillErUp, Arguments(0u, Text(c.field).Value()));
     }));
-    const std::vector<RAMReference> added = ContactsAddedTo(before);
+    std::vector<RAMReference> added = ContactsAddedTo(before);
+    if (!userInstalled) {
+      std::erase_if(added, [](RAMReference contact) {
+        return (Send(contact, operation_MatchesInstance, Arguments(iTestSitePrototypeContact.Value())) & 0xFF) != 0;
+      });
+      userInstalled = true;
+    }
     ASSERT_EQ(added.size(), c.made);
     for (const RAMReference contact : added) {
       EXPECT_FALSE(Part(contact, 2).empty());

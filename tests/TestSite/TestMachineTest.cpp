@@ -12,9 +12,14 @@
 
 #include "TestSiteRoots.h"
 #include "TestSiteWorld.h"
+#include "Applications/Phone/DialingLocation.h"
 #include "Environments/Windows/SimulatorKeys.h"
 #include "Environments/Windows/SimulatorMenus.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Runtime/System/System.h"
+#include "Runtime/System/SystemServices.h"
+#include "Underpinnings/Kernel/HasIndexing.h"
+#include "Underpinnings/ObjectFramework/BuiltInDefinitions.h"
 #include "Underpinnings/Kernel/IntegerList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
@@ -255,6 +260,38 @@ TEST_F(TestMachineTest, RunAllTestsLeavesDestructiveSuitesOut) {
   EXPECT_EQ(LinesWith("leaked memory"), 0u);
   EXPECT_EQ(Times(TestMachine_DoneText(iTestMachine)), 23u);
   EXPECT_EQ(testMachineRunningAllTests, 0u);
+}
+
+// A suite that asks for the test user: the first run makes the site's
+// name card the current user (a copy in the master list), announces it and
+// makes the site's dialing location current, appended once to the
+// locations; a second run finds the user in place and does none of it.
+TEST_F(TestMachineTest, TheTestUserIsInstalledOnce) {
+  ASSERT_TRUE(Alive(iTestSitePrototypeContact) && Alive(iTMDialingLocation) && Alive(iDialingLocations));
+  const RAMReference suite = Suite({1});
+  WriteBitField(suite, TAVEL_BIT_FIELD(_TestSuite_setupForUser_fixedOffset_), 1);
+  const uint32_t locations = Send(iDialingLocations, operation_Count);
+  const uint32_t contacts = Send(iContactsMasterList, operation_Count);
+  struct Run {
+    size_t shown;
+  };
+  for (const Run run : {Run{1}, Run{0}}) {
+    SCOPED_TRACE(run.shown);
+    announced.clear();
+    ClearDebugLog();
+    Machine(operation_RunTestSuite, Arguments(suite.Value()));
+    size_t shown = 0;
+    for (const Announced& a : announced) shown += a.announcement == Object_DirectID(iTMSettingUserAnnouncement).Value() ||
+                                                  a.announcement == iTMSettingUserAnnouncement.Value();
+    EXPECT_EQ(shown, run.shown);
+    EXPECT_EQ(LinesWith("HasObject(testContact)"), 0u);
+    EXPECT_EQ(iCurrentDialingLocation, iTMDialingLocation);
+    EXPECT_EQ(Send(iDialingLocations, operation_Count), locations + 1);
+    EXPECT_EQ(Send(iContactsMasterList, operation_Count), contacts + 1);
+    const RAMReference user(Send(iSystem, operation_CurrentUser));
+    ASSERT_TRUE(Alive(user));
+    EXPECT_NE(Send(user, operation_MatchesInstance, Arguments(iTestSitePrototypeContact.Value())) & 0xFF, 0u);
+  }
 }
 
 // The serial port suite: ten named tests with their parameters, all of
