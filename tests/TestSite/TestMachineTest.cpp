@@ -13,6 +13,7 @@
 #include "TestSiteRoots.h"
 #include "TestSiteWorld.h"
 #include "Applications/Phone/DialingLocation.h"
+#include "BuildingBlocks/Contacts/FullContact.h"
 #include "Environments/Windows/SimulatorKeys.h"
 #include "Environments/Windows/SimulatorMenus.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -23,6 +24,7 @@
 #include "Underpinnings/Kernel/IntegerList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
 #include "TestSite/MemoryTestSuite.h"
 #include "TestSite/SerialServerTestSuite.h"
 #include "TestSite/TestMachine.h"
@@ -33,6 +35,8 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Utilities/Random.h"
 
 namespace test_site {
 namespace {
@@ -292,6 +296,43 @@ TEST_F(TestMachineTest, TheTestUserIsInstalledOnce) {
     ASSERT_TRUE(Alive(user));
     EXPECT_NE(Send(user, operation_MatchesInstance, Arguments(iTestSitePrototypeContact.Value())) & 0xFF, 0u);
   }
+}
+
+// Installing the machine names the test user (one of its four surnames,
+// drawn from the clock), gives it its fax number, puts its copy in the
+// master list and reseeds the generator with 1; a suite asking for the
+// user then finds that copy.
+TEST_F(TestMachineTest, InstallingTheMachinePreparesTheTestUser) {
+  ASSERT_TRUE(Alive(iTestSitePrototypeContact));
+  const uint32_t contacts = Send(iContactsMasterList, operation_Count);
+  const RAMReference packaged = iTestSitePrototypeContact;
+  Machine(operation_InstallInto, Arguments(0u));
+  // The machine works on its own copy of the package's card.
+  const RAMReference prototype = iTestSitePrototypeContact;
+  EXPECT_NE(prototype, packaged);
+  const int16_t drawn = ShortRandom();
+  ReseedRandom(1);
+  EXPECT_EQ(drawn, ShortRandom()) << "reseeded with 1";
+
+  // A Latin-letter surname is kept as the roman one, the kanji as native.
+  const std::u16string surname =
+      FullContact_NamePart(prototype, 4).value_or(FullContact_NamePart(prototype, 2).value_or(u""));
+  EXPECT_TRUE(surname == u"Tester" || surname == u"Prober" || surname == u"\u8a66\u9a13" || surname == u"Checker")
+      << std::string(surname.begin(), surname.end());
+  ASSERT_EQ(FullContact_CountByType(prototype, 6), 1u);
+  const RAMReference fax = FullContact_AddressInfoNear(prototype, InternalTransientCluster(), 1);
+  ASSERT_TRUE(Alive(fax));
+  EXPECT_EQ(TextCharacters(RAMReference(Send(fax, operation_Description))), u"fax");
+  EXPECT_EQ(TextCharacters(RAMReference(Send(fax, operation_CountryCode))), u"+1");
+  Object_Destroy(fax);
+  EXPECT_EQ(Send(iContactsMasterList, operation_Count), contacts + 1);
+
+  const RAMReference suite = Suite({1});
+  WriteBitField(suite, TAVEL_BIT_FIELD(_TestSuite_setupForUser_fixedOffset_), 1);
+  ClearDebugLog();
+  Machine(operation_RunTestSuite, Arguments(suite.Value()));
+  EXPECT_EQ(LinesWith("HasObject(testContact)"), 0u);
+  EXPECT_EQ(Send(iContactsMasterList, operation_Count), contacts + 1);
 }
 
 // The serial port suite: ten named tests with their parameters, all of
