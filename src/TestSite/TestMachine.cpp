@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Applications/Phone/DialingLocation.h"
+#include "BuildingBlocks/Contacts/FullContact.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/CommitChanges.h"
 #include "Runtime/System/System.h"
@@ -19,6 +20,7 @@
 #include "Underpinnings/Kernel/SchedulerCalls.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
+#include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/ObjectFramework/BuiltInDefinitions.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
@@ -31,6 +33,8 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Utilities/Random.h"
 #include "ViewSystem/Scenes/HasDestination.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iTestMachine;
@@ -51,6 +55,9 @@ TAVEL_SYSTEM_GLOBAL constinit TimingDataSwitch timingDataSwitch = nullptr;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t runDepth = 0;
 // The transient copy of the image's machine (nil until first used).
 TAVEL_SYSTEM_GLOBAL constinit RAMReference workingMachine;
+// The test user's card as installation changes it: a transient copy of the
+// package's, which the image keeps unchangeable.
+TAVEL_SYSTEM_GLOBAL constinit RAMReference workingPrototype;
 
 constexpr uint32_t kTestAnnouncement = _TestMachine_testAnnouncement_fixedOffset_;
 constexpr uint32_t kDoneAnnouncement = _TestMachine_doneAnnouncement_fixedOffset_;
@@ -127,6 +134,15 @@ RAMReference TestContact() {
     if (Held(found)) return found;
   }
   if (!Held(iContactsMasterList)) return nilObject;
+  // A copy an earlier run made is taken again (the scene's match goes by
+  // name, and the prototype may have none): a copy each run would fill the
+  // master list.
+  for (uint32_t i = 1, n = Send(iContactsMasterList, operation_Count); i <= n; ++i) {
+    const RAMReference contact(Send(iContactsMasterList, operation_At, Arguments(i)));
+    if (Held(contact) && contact != prototype &&
+        (Send(contact, operation_MatchesInstance, Arguments(prototype.Value())) & 0xFF) != 0)
+      return contact;
+  }
   return RAMReference(Send(iContactsMasterList, operation_AddCopyToMasterList, Arguments(prototype.Value())));
 }
 
@@ -350,7 +366,55 @@ void TestMachine_FillErUp(RAMReference self, uint32_t kind, RAMReference countFi
   if (!failure.IsNil()) Fail(failure);
 }
 
+namespace {
+
+// The test user's surnames, drawn once at installation, and its fax.
+const char16_t* const kTestUserSurnames[] = {u"Tester", u"Prober", u"\u8a66\u9a13", u"Checker"};
+constexpr uint32_t kFaxType = 6;
+
+// The prototype's surname by a random byte: below 102 the first, below
+// 176 the second, below 189 the two-kanji one, else the last.
+const char16_t* TestUserSurname(uint32_t r) {
+  return kTestUserSurnames[r < 102 ? 0 : r < 176 ? 1 : r < 189 ? 2 : 3];
+}
+
+void SendNewText(RAMReference receiver, OperationNumber operation, const char16_t* characters) {
+  const RAMReference text = NewTextOfCharacters(characters);
+  if (!Held(text)) return;
+  Send(receiver, operation, Arguments(text.Value()));
+  Object_Destroy(text);
+}
+
+}  // namespace
+
 void TestMachine_InstallInto(RAMReference, RAMReference) {
+  const uint32_t now = uint32_t(Intrinsic(intrinsic_LocalTime));
+  const uint32_t seed = now != 0 ? now : Now();
+  ReseedRandom(seed != 0 ? seed : 1);
+  const uint32_t r = uint32_t(uint16_t(ShortRandom())) & 0xFF;
+  if (!Held(workingPrototype) && Held(iTestSitePrototypeContact)) {
+    // The package's card is blank: the copy is made a person's card
+    // without a name, which installation then names.
+    workingPrototype = Object_CopyTransient(iTestSitePrototypeContact);
+    if (Object_Implements(workingPrototype, kFullContactClass)) FullContact_Init(workingPrototype);
+    iTestSitePrototypeContact = workingPrototype;
+  }
+  const RAMReference prototype = iTestSitePrototypeContact;
+  if (Held(prototype)) SendNewText(prototype, operation_SetNativeSurname, TestUserSurname(r));
+  // The tests that follow draw a fixed sequence.
+  ReseedRandom(1);
+  if (Held(prototype)) {
+    const uint32_t index = Send(prototype, operation_AddNewAddress, Arguments(kFaxType));
+    const RAMReference info(
+        Send(prototype, operation_AddressInfoNear, Arguments(InternalTransientCluster().Value(), index)));
+    if (Held(info)) {
+      SendNewText(info, operation_SetCountryCode, u"+1");
+      SendNewText(info, operation_SetDescription, u"fax");
+      SendNewText(info, operation_SetTelephone, u"(408) 555-0123");
+      Send(prototype, operation_ChangedAddress, Arguments(info.Value()));
+      Object_Destroy(info);
+    }
+  }
   // The test contact is made now, so that it is in the master list.
   (void)TestContact();
 }

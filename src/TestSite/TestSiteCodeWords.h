@@ -1,6 +1,6 @@
 // The code words of the test site's routines: two blocks of the system's
-// index space, 44900 to 44999 (the tests' fixtures take 44980 on) and
-// 46850 to 46949.
+// index space, 44900 to 44999 (the tests' fixtures take 44980 on),
+// 46850 to 46949 and 47450 to 47549.
 #pragma once
 
 #include "Underpinnings/ObjectFramework/NativeCode.h"
@@ -16,4 +16,10 @@ inline constexpr CodeWord kHostFileStreamFirst = SystemCode(44935);     // to 44
 inline constexpr CodeWord kMemoryWasterButtonFirst = SystemCode(46850);  // 46850
 inline constexpr CodeWord kTestCardFirst = SystemCode(46855);            // to 46858
 inline constexpr CodeWord kTestListViewFirst = SystemCode(46860);        // to 46866
+inline constexpr CodeWord kTestFormFirst = SystemCode(47450);            // 47450
+inline constexpr CodeWord kSuiteListViewFirst = SystemCode(47452);       // to 47453
+inline constexpr CodeWord kLimitTestSuiteFirst = SystemCode(47455);      // to 47456
+inline constexpr CodeWord kImageRotationTestCardFirst = SystemCode(47460);  // to 47461
+inline constexpr CodeWord kPhoneNumberLookupCardFirst = SystemCode(47465);  // 47465
+inline constexpr CodeWord kPhoneServiceButtonFirst = SystemCode(47467);     // 47467
 }  // namespace test_site_code_words

@@ -1,12 +1,18 @@
 #include "TestSite/TestSiteRoutines.h"
 
 #include "TestSite/HostFileStream.h"
+#include "TestSite/ImageRotationTestCard.h"
+#include "TestSite/LimitTestSuite.h"
 #include "TestSite/MailStackEvent.h"
 #include "TestSite/MemoryTestSuite.h"
 #include "TestSite/MemoryWasterButton.h"
+#include "TestSite/PhoneNumberLookupCard.h"
+#include "TestSite/PhoneServiceButton.h"
 #include "TestSite/SerialServerTestSuite.h"
+#include "TestSite/SuiteListView.h"
 #include "TestSite/TestCard.h"
 #include "TestSite/TestEvent.h"
+#include "TestSite/TestForm.h"
 #include "TestSite/TestListView.h"
 #include "TestSite/TestMachine.h"
 #include "TestSite/TestSuite.h"
@@ -22,4 +28,10 @@ void EnterTestSiteRoutines() {
   InstallMemoryWasterButtonRoutines();
   InstallTestCardRoutines();
   InstallTestListViewRoutines();
+  InstallTestFormRoutines();
+  InstallSuiteListViewRoutines();
+  InstallLimitTestSuiteRoutines();
+  InstallImageRotationTestCardRoutines();
+  InstallPhoneNumberLookupCardRoutines();
+  InstallPhoneServiceButtonRoutines();
 }

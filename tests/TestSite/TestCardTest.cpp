@@ -15,12 +15,15 @@
 #include "BuildingBlocks/Graphics/Image.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "TestSite/MemoryTestSuite.h"
+#include "TestSite/SuiteListView.h"
 #include "TestSite/TestCard.h"
+#include "TestSite/TestForm.h"
 #include "TestSite/TestListView.h"
 #include "TestSite/TestMachine.h"
 #include "TestSite/TestSuite.h"
 #include "Underpinnings/Kernel/IntegerList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/ObjectFramework/BuiltInDefinitions.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
@@ -223,6 +226,59 @@ TEST_F(TestCardTest, RunAllTestsTakesEachCardsSuite) {
   OnUser(iTestMachine, operation_RunAllTests);
   iTestCardList = saved;
   EXPECT_EQ(ran, (std::vector<uint32_t>{2, 3, 4}));
+}
+
+// The test form shows the name of the card it lies on in its title field;
+// a form on no card leaves the title as it is. Its getters answer its two
+// fields.
+TEST_F(TestCardTest, TheFormShowsItsCardsName) {
+  const auto form = [this](RAMReference on, RAMReference title) {
+    const NewViewableParameters at{on.Value(), {0, 0}};
+    const RAMReference f = Root(Object_NewTransient(kTestFormClass, HostWord(&at)));
+    WriteReferenceField(f, _TestForm_titleField_fixedOffset_, title);
+    WriteReferenceField(f, _TestForm_testListView_fixedOffset_, view);
+    return f;
+  };
+  const RAMReference name = Root(NewTextOfCharacters(u"Memory"));
+  Send(card, operation_SetName, Arguments(name.Value()));
+  struct Case {
+    RAMReference on;
+    const char16_t* shown;
+  };
+  const Case cases[] = {{card, u"Memory"}, {nilObject, u"old title"}};
+  for (const Case& c : cases) {
+    const RAMReference title = Root(NewTextOfCharacters(u"old title"));
+    const RAMReference f = form(c.on, title);
+    EXPECT_EQ(Send(f, operation_TitleField), title.Value());
+    EXPECT_EQ(Send(f, operation_TestListView), view.Value());
+    Send(f, operation_AboutToShow);
+    EXPECT_EQ(TextCharacters(title), c.shown);
+  }
+}
+
+// The list of test cards: rows at least 6656 high; showing it sorts the
+// list it shows when that is a sorted list, and leaves any other list in
+// its order.
+TEST_F(TestCardTest, TheListOfCardsSortsASortedListWhenShown) {
+  struct Case {
+    ClassNumber listClass;
+    std::u16string order;
+  };
+  const Case cases[] = {{kAlphabeticalListClass, u"abc"}, {kObjectListClass, u"bca"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.listClass.Value());
+    const RAMReference list = Root(Object_NewTransient(c.listClass, 0));
+    for (const char16_t* item : {u"b", u"c", u"a"})
+      Send(list, operation_AddLast, Arguments(Root(NewTextOfCharacters(item)).Value()));
+    const NewViewableParameters at{card.Value(), {0, 0}};
+    const RAMReference cards = Root(Object_NewTransient(kSuiteListViewClass, HostWord(&at)));
+    Send(cards, operation_SetList, Arguments(list.Value()));
+    EXPECT_GE(int32_t(Send(cards, operation_RowHeight, Arguments(1u))), 6656);
+    Send(cards, operation_AboutToShow);
+    std::u16string order;
+    for (uint32_t i = 1; i <= 3; ++i) order += TextCharacters(RAMReference(Send(list, operation_At, Arguments(i))));
+    EXPECT_EQ(order, c.order);
+  }
 }
 
 }  // namespace

@@ -12,12 +12,19 @@
 
 #include "TestSiteRoots.h"
 #include "TestSiteWorld.h"
+#include "Applications/Phone/DialingLocation.h"
+#include "BuildingBlocks/Contacts/FullContact.h"
 #include "Environments/Windows/SimulatorKeys.h"
 #include "Environments/Windows/SimulatorMenus.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Runtime/System/System.h"
+#include "Runtime/System/SystemServices.h"
+#include "Underpinnings/Kernel/HasIndexing.h"
+#include "Underpinnings/ObjectFramework/BuiltInDefinitions.h"
 #include "Underpinnings/Kernel/IntegerList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
 #include "TestSite/MemoryTestSuite.h"
 #include "TestSite/SerialServerTestSuite.h"
 #include "TestSite/TestMachine.h"
@@ -28,6 +35,8 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Utilities/Random.h"
 
 namespace test_site {
 namespace {
@@ -246,13 +255,84 @@ TEST_F(TestMachineTest, WithTheTimingSwitchOffNoDoneAnnouncementIsMade) {
 // RunAllTests runs every suite of the site's list that is not destructive:
 // the memory suite's eleven tests, each passing, none of the serial ones.
 TEST_F(TestMachineTest, RunAllTestsLeavesDestructiveSuitesOut) {
+  // The memory suite's 11 tests and the limit suite's 12.
   Machine(operation_RunAllTests);
-  EXPECT_EQ(LinesWith("running test: "), 11u);
+  EXPECT_EQ(LinesWith("running test: "), 23u);
   EXPECT_TRUE(DebugLogContains("running test: test foreign package transient new"));
+  EXPECT_TRUE(DebugLogContains("running test: create mixed name cards"));
   EXPECT_FALSE(DebugLogContains("serial port"));
   EXPECT_EQ(LinesWith("leaked memory"), 0u);
-  EXPECT_EQ(Times(TestMachine_DoneText(iTestMachine)), 11u);
+  EXPECT_EQ(Times(TestMachine_DoneText(iTestMachine)), 23u);
   EXPECT_EQ(testMachineRunningAllTests, 0u);
+}
+
+// A suite that asks for the test user: the first run makes the site's
+// name card the current user (a copy in the master list), announces it and
+// makes the site's dialing location current, appended once to the
+// locations; a second run finds the user in place and does none of it.
+TEST_F(TestMachineTest, TheTestUserIsInstalledOnce) {
+  ASSERT_TRUE(Alive(iTestSitePrototypeContact) && Alive(iTMDialingLocation) && Alive(iDialingLocations));
+  const RAMReference suite = Suite({1});
+  WriteBitField(suite, TAVEL_BIT_FIELD(_TestSuite_setupForUser_fixedOffset_), 1);
+  const uint32_t locations = Send(iDialingLocations, operation_Count);
+  const uint32_t contacts = Send(iContactsMasterList, operation_Count);
+  struct Run {
+    size_t shown;
+  };
+  for (const Run run : {Run{1}, Run{0}}) {
+    SCOPED_TRACE(run.shown);
+    announced.clear();
+    ClearDebugLog();
+    Machine(operation_RunTestSuite, Arguments(suite.Value()));
+    size_t shown = 0;
+    for (const Announced& a : announced) shown += a.announcement == Object_DirectID(iTMSettingUserAnnouncement).Value() ||
+                                                  a.announcement == iTMSettingUserAnnouncement.Value();
+    EXPECT_EQ(shown, run.shown);
+    EXPECT_EQ(LinesWith("HasObject(testContact)"), 0u);
+    EXPECT_EQ(iCurrentDialingLocation, iTMDialingLocation);
+    EXPECT_EQ(Send(iDialingLocations, operation_Count), locations + 1);
+    EXPECT_EQ(Send(iContactsMasterList, operation_Count), contacts + 1);
+    const RAMReference user(Send(iSystem, operation_CurrentUser));
+    ASSERT_TRUE(Alive(user));
+    EXPECT_NE(Send(user, operation_MatchesInstance, Arguments(iTestSitePrototypeContact.Value())) & 0xFF, 0u);
+  }
+}
+
+// Installing the machine names the test user (one of its four surnames,
+// drawn from the clock), gives it its fax number, puts its copy in the
+// master list and reseeds the generator with 1; a suite asking for the
+// user then finds that copy.
+TEST_F(TestMachineTest, InstallingTheMachinePreparesTheTestUser) {
+  ASSERT_TRUE(Alive(iTestSitePrototypeContact));
+  const uint32_t contacts = Send(iContactsMasterList, operation_Count);
+  const RAMReference packaged = iTestSitePrototypeContact;
+  Machine(operation_InstallInto, Arguments(0u));
+  // The machine works on its own copy of the package's card.
+  const RAMReference prototype = iTestSitePrototypeContact;
+  EXPECT_NE(prototype, packaged);
+  const int16_t drawn = ShortRandom();
+  ReseedRandom(1);
+  EXPECT_EQ(drawn, ShortRandom()) << "reseeded with 1";
+
+  // A Latin-letter surname is kept as the roman one, the kanji as native.
+  const std::u16string surname =
+      FullContact_NamePart(prototype, 4).value_or(FullContact_NamePart(prototype, 2).value_or(u""));
+  EXPECT_TRUE(surname == u"Tester" || surname == u"Prober" || surname == u"\u8a66\u9a13" || surname == u"Checker")
+      << std::string(surname.begin(), surname.end());
+  ASSERT_EQ(FullContact_CountByType(prototype, 6), 1u);
+  const RAMReference fax = FullContact_AddressInfoNear(prototype, InternalTransientCluster(), 1);
+  ASSERT_TRUE(Alive(fax));
+  EXPECT_EQ(TextCharacters(RAMReference(Send(fax, operation_Description))), u"fax");
+  EXPECT_EQ(TextCharacters(RAMReference(Send(fax, operation_CountryCode))), u"+1");
+  Object_Destroy(fax);
+  EXPECT_EQ(Send(iContactsMasterList, operation_Count), contacts + 1);
+
+  const RAMReference suite = Suite({1});
+  WriteBitField(suite, TAVEL_BIT_FIELD(_TestSuite_setupForUser_fixedOffset_), 1);
+  ClearDebugLog();
+  Machine(operation_RunTestSuite, Arguments(suite.Value()));
+  EXPECT_EQ(LinesWith("HasObject(testContact)"), 0u);
+  EXPECT_EQ(Send(iContactsMasterList, operation_Count), contacts + 1);
 }
 
 // The serial port suite: ten named tests with their parameters, all of
@@ -328,6 +408,10 @@ namespace {
 // standard run to the user actor; the menu's timing switch decides whether
 // the times are announced, and the applause plays either way.
 TEST_F(TestMachineTest, TheTestingMenuRunsTheStandardListOnTheUserActor) {
+  size_t standardTests = 0;
+  for (uint32_t i = 1; i <= Send(iBasicSystemTestList, operation_Count); ++i)
+    standardTests += Send(RAMReference(Send(iBasicSystemTestList, operation_At, Arguments(i))), operation_TestsInSuite);
+  EXPECT_EQ(standardTests, 3u) << "the limit suite's 1, 2 and 4";
   for (const bool timing : {true, false}) {
     played.clear(), announced.clear();
     Toggles().showTimingData = timing;
@@ -338,7 +422,8 @@ TEST_F(TestMachineTest, TheTestingMenuRunsTheStandardListOnTheUserActor) {
       RunNext();
     }
     EXPECT_EQ(played.size(), 1u) << "the applause";
-    EXPECT_EQ(DoneAnnounced(), timing ? 1u : 0u);
+    // After each timed test of the standard list and at the end.
+    EXPECT_EQ(DoneAnnounced(), timing ? standardTests + 1 : 0u);
   }
   Toggles().showTimingData = true;
 }
