@@ -12,6 +12,9 @@
 #include "Underpinnings/DataStructures/RangeMapTests.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/DataList.h"
+#include "Underpinnings/Kernel/HashTable.h"
+#include "Underpinnings/Kernel/HashTableTests.h"
+#include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Volumes/VolumeImportTable.h"
@@ -101,6 +104,14 @@ DynamicInterchangeTableOperations FindCliqueIgnoringLocatorSpacing() {
   return operations;
 }
 
+// A rehash that loses the table's last key.
+const HashTableTestOperations kRehashDroppingAnEntry = {[](RAMReference table, uint32_t newLgCount) {
+  kHashTableTestOperations.rehashTable(table, newLgCount);
+  uint8_t key[4];
+  StoreEntryWord(key, kSimpleHashTableTestData.keys[kSimpleHashTableTestData.count - 1]);
+  list_support::Send(table, kRemoveHashEntryForKeyOperation, Arguments(HostWord(key)));
+}};
+
 class DataStructureTestsTest : public ::testing::Test {
  protected:
   DataStructureTestsTest() {
@@ -110,20 +121,26 @@ class DataStructureTestsTest : public ::testing::Test {
   }
   ~DataStructureTestsTest() override { SetAssertionReporter(previousReporter); }
 
-  // Runs the test; the failed checks it reported.
+  // Runs the test; the failed checks it reported, and its whole log (with
+  // its complaints, and the notes of the structures it drives).
+  struct Reports {
+    std::vector<std::string> failedChecks, log;
+  };
   template <class Test>
-  std::vector<std::string> Run(Test&& test) {
+  Reports Run(Test&& test) {
+    ClearDebugLog();
     size_t before = FailedChecksReported().size();
     draws.clear();
     busyCursorDrives = 0;
     test();
-    return {FailedChecksReported().begin() + ptrdiff_t(before), FailedChecksReported().end()};
+    return {{FailedChecksReported().begin() + ptrdiff_t(before), FailedChecksReported().end()}, DebugLogLines()};
   }
 
   DebuggerOutputCapture quiet;
   CliqueTableWorld cliques{{{kDataListClass, kDataListFixedSize},
                             {kROMVolumeImportTableClass, CliqueTableFields::size},
-                            {kDynamicInterchangeTableClass, DynamicInterchangeTableFields::size}}};
+                            {kDynamicInterchangeTableClass, DynamicInterchangeTableFields::size},
+                            {kHashTableClass, HashTableFields::size}}};
   AssertionReporter previousReporter;
 };
 
@@ -144,17 +161,31 @@ TEST_F(DataStructureTestsTest, EachPassesOverTheRealStructureAndDrawsFromTheShar
   for (const Emulation& e : kEmulations) {
     SCOPED_TRACE(e.name);
     ReseedRandom(4711);
-    EXPECT_EQ(Run(e.run), std::vector<std::string>{});
+    EXPECT_EQ(Run(e.run).failedChecks, std::vector<std::string>{});
     EXPECT_EQ(busyCursorDrives, e.busyCursorDrives);
     std::vector<int32_t> first = draws;
     uint32_t seedAfterFirst = gRandSeed;
     EXPECT_GT(first.size(), 1000u);
     // A second run in the same boot: the clique test starts over from seed
     // 2 and repeats its steps exactly; the others go on with the sequence.
-    EXPECT_EQ(Run(e.run), std::vector<std::string>{});
+    EXPECT_EQ(Run(e.run).failedChecks, std::vector<std::string>{});
     EXPECT_EQ(draws == first, e.reseeds);
     EXPECT_EQ(gRandSeed == seedAfterFirst, e.reseeds);
   }
+}
+
+// A fresh table of 16 slots holds the 20 entries without growing; the
+// rehashes go to 32, 8 (250 percent full) and back to 16 slots, every key
+// found with its value each time, and the halving keeps the other half.
+TEST_F(DataStructureTestsTest, SimpleHashTableRehashesTo32And8And16SlotsKeepingEveryEntry) {
+  std::vector<uint32_t> slotCounts;
+  static std::vector<uint32_t>* counts = &slotCounts;
+  const HashTableTestOperations noting = {[](RAMReference table, uint32_t newLgCount) {
+    kHashTableTestOperations.rehashTable(table, newLgCount);
+    counts->push_back(list_support::CountOf(table));
+  }};
+  EXPECT_EQ(Run([&] { TestSimpleHashTable(kSimpleHashTableTestData, noting); }).log, std::vector<std::string>{});
+  EXPECT_EQ(slotCounts, (std::vector<uint32_t>{32, 8, 16, 16}));
 }
 
 TEST_F(DataStructureTestsTest, EachSeededFaultFailsAtLeastOneCheck) {
@@ -176,13 +207,15 @@ TEST_F(DataStructureTestsTest, EachSeededFaultFailsAtLeastOneCheck) {
       {"FindClique ignoring the 8-spaced locator components",
        [] { TestDynamicInterchangeTable(kServices, FindCliqueIgnoringLocatorSpacing()); },
        "foundState == expectedState"},
+      {"a rehash dropping an entry", [] { TestSimpleHashTable(kSimpleHashTableTestData, kRehashDroppingAnEntry); },
+       "key 110 was not found in table, though it should have been"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.fault);
     ReseedRandom(4711);
-    std::vector<std::string> reported = Run(row.run);
+    std::vector<std::string> reported = Run(row.run).log;
     EXPECT_TRUE(std::any_of(reported.begin(), reported.end(), [&](const std::string& line) {
-      return line.ends_with(std::string("assertion failed: ") + row.expected);
+      return line.ends_with(std::string(" ") + row.expected);
     })) << (reported.empty() ? "nothing reported" : reported.front());
   }
 }
