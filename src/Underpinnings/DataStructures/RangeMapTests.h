@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "Underpinnings/DataStructures/Assertion.h"
 #include "Underpinnings/DataStructures/DataStructureTestServices.h"
@@ -120,11 +121,7 @@ void RunRangeMapEmulation(const DataStructureTestServices& services) {
   for (uint32_t counter = kIterations; counter >= 1; --counter) {
     uint32_t w = services.Below(4);
     uint32_t a = services.Below(nEmulatedRanges), b = services.Below(nEmulatedRanges);
-    if (a > b) {
-      uint32_t t = a;
-      a = b;
-      b = t;
-    }
+    if (a > b) std::swap(a, b);
     if (a == 0 && b == 7) b = 6;
     EmulatedRangeMap<Map>& erm = maps[w];
     uint32_t k = services.Below(35);

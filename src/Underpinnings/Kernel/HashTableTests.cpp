@@ -13,9 +13,9 @@ namespace {
 
 constexpr const char* kSourceFile = "TestSite/HashTableTests";
 
-#define HASH_TABLE_TEST_CHECK(condition, text) \
-  do {                                         \
-    if (!(condition)) ReportFailedCheck(kSourceFile, __LINE__, text);  \
+#define HASH_TABLE_TEST_CHECK(condition, text)                       \
+  do {                                                                \
+    if (!(condition)) ReportFailedCheck(kSourceFile, __LINE__, text); \
   } while (false)
 
 constexpr uint32_t kKeys[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110};
@@ -25,7 +25,9 @@ constexpr uint32_t kAlternateValues[] = {1002, 1004, 1006, 1008, 1010, 1012, 101
                                          1201, 1202, 1203, 1204, 1205, 1206, 1207, 1208, 1209, 1210};
 
 // The one name every check of the table speaks of.
-#define TEST_TABLE "((Reference)((int)systemRAMLocators + (int)&_locator_indexical_TestSite_iTestHashTable_ - (int)&_systemROMLocators + 4))"
+#define TEST_TABLE                                                                                      \
+  "((Reference)((int)systemRAMLocators + (int)&_locator_indexical_TestSite_iTestHashTable_ - (int)" \
+  "&_systemROMLocators + 4))"
 
 using list_support::CountOf;
 using list_support::Send;

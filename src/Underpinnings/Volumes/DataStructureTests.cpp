@@ -1,6 +1,7 @@
 #include "Underpinnings/Volumes/DataStructureTests.h"
 
 #include <cstring>
+#include <utility>
 
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/FixedList.h"
@@ -317,11 +318,7 @@ class DynamicInterchangeEmulation {
   }
   void RandomImportRange(uint32_t& baseIndex, uint32_t& quantity) {
     uint32_t x = services.Below(100), y = services.Below(100);
-    if (x > y) {
-      uint32_t t = x;
-      x = y;
-      y = t;
-    }
+    if (x > y) std::swap(x, y);
     baseIndex = services.Below(5) != 0 ? x : 0;
     quantity = y - baseIndex + 1;
   }
@@ -404,11 +401,7 @@ class DynamicInterchangeEmulation {
     } else {
       const EmulatedImport& import = cr.imports[services.Below(cr.nImports)];
       uint32_t lo = services.Below(import.quantity), hi = services.Below(import.quantity);
-      if (lo > hi) {
-        uint32_t t = lo;
-        lo = hi;
-        hi = t;
-      }
+      if (lo > hi) std::swap(lo, hi);
       if (services.Below(5) == 0) {
         lo = 0;
         hi = import.quantity - 1;
