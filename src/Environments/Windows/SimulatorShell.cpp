@@ -197,6 +197,22 @@ int RunTheLoop(Host::EventLoop& loop, const TavelsimStart& start) {
   }
 }
 
+// The loop under the host-fault catch: the signal of a host fault that
+// ended it, or 0 with the loop's exit code in `exitCode`. Nothing of this
+// frame changes between the jump's setting and a jump back to it; the
+// loop's own state lives in RunTheLoop's.
+int RunTheLoopCatchingFaults(Host::EventLoop& loop, const TavelsimStart& start, int& exitCode) {
+  HostFaults::CatchOnThisThread();
+  if (const int fault = sigsetjmp(HostFaults::LoopFrame(), 1); fault != 0) {
+    HostFaults::Disarm();
+    return fault;
+  }
+  HostFaults::Arm();
+  exitCode = RunTheLoop(loop, start);
+  HostFaults::Disarm();
+  return 0;
+}
+
 }  // namespace
 
 Host::EventLoop* MainLoop() { return gLoop; }
@@ -348,15 +364,7 @@ int RunTavelsim(const TavelsimStart& start) {
   loop.PostCommand(kPowerCommand);
 
   int exitCode = 0;
-  // Nothing of this frame changes between the jump's setting and a jump
-  // back to it: the loop's own state lives in RunTheLoop's.
-  HostFaults::CatchOnThisThread();
-  const int fault = sigsetjmp(HostFaults::LoopFrame(), 1);
-  if (fault == 0) {
-    HostFaults::Arm();
-    exitCode = RunTheLoop(loop, start);
-  }
-  HostFaults::Disarm();
+  const int fault = RunTheLoopCatchingFaults(loop, start, exitCode);
   if (fault != 0) {
     // The system's stacks and state are past trusting: nothing of it runs
     // again (no power-off, no card written back over its file).
