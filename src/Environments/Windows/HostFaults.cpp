@@ -3,9 +3,6 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include <cstdint>
-#include <cstring>
-
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/WriteBreakPages.h"
 
