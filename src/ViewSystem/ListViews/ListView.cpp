@@ -128,10 +128,27 @@ void CheckColumnFlags(RAMReference self, uint32_t flags) {
   }
 }
 
+// The view's own cell hooks are sent, not called: subclasses (the
+// multi-line and choice box views among them) override them, and what the
+// list view draws, touches and measures must follow the overrides.
+uint32_t RowsOf(RAMReference self) { return Ask(self, operation_RowCount); }
+uint32_t IndexOfCell(RAMReference self, uint32_t column, uint32_t row) {
+  return Ask(self, operation_CellToIndex, Arguments(column, row));
+}
+void CellOfIndex(RAMReference self, uint32_t index, uint32_t* column, uint32_t* row) {
+  uint32_t c = 0, r = 0;
+  Send(self, operation_IndexToCell, Arguments(index, HostWord(&c), HostWord(&r)));
+  if (column != nullptr) *column = c;
+  if (row != nullptr) *row = r;
+}
+RAMReference ValueOfCell(RAMReference self, uint32_t column, uint32_t row) {
+  return RAMReference(Ask(self, operation_CellValue, Arguments(column, row)));
+}
+
 // When the first row lies past the rows (the list shrank), back to the
 // beginning.
 void ResetScrollIfPastEnd(RAMReference self) {
-  const uint32_t rows = ListView_RowCount(self);
+  const uint32_t rows = RowsOf(self);
   if (GridView_FirstRow(self) < rows) return;
   Box first{}, content{};
   GridView_RowBounds(self, GridView_FirstRow(self), &first, true);
@@ -191,7 +208,7 @@ void ListView_IndexToCell(RAMReference self, uint32_t index, uint32_t* column, u
 }
 
 RAMReference ListView_Selected(RAMReference self) {
-  const uint32_t index = ListView_CellToIndex(self, ReadWordField(self, _GridView_selectedColumn_fixedOffset_),
+  const uint32_t index = IndexOfCell(self, ReadWordField(self, _GridView_selectedColumn_fixedOffset_),
                                               ReadWordField(self, _GridView_selectedRow_fixedOffset_));
   const RAMReference list = ShownList(self);
   if (index == 0 || !Indexed(list)) return nilObject;
@@ -207,7 +224,7 @@ void ListView_SetSelected(RAMReference self, RAMReference element) {
     GridView_SetSelectedCell(self, 0, 0);
   } else {
     uint32_t c = 0, r = 0;
-    ListView_IndexToCell(self, index, &c, &r);
+    CellOfIndex(self, index, &c, &r);
     if (r != 0) {
       if (Flag(self, kUseListElementPerCell) && (c < GridView_FirstColumn(self) || c > GridView_LastColumn(self)))
         GridView_SetFirstColumn(self, c);
@@ -227,7 +244,7 @@ RAMReference ListView_CellValue(RAMReference self, uint32_t column, uint32_t row
       if (Exists(list)) DebugWarning("ListView_CellValue called on something not inheriting from HasIndexing");
     return nilObject;
   }
-  const uint32_t index = ListView_CellToIndex(self, column, row);
+  const uint32_t index = IndexOfCell(self, column, row);
   if (!Exists(ElementAt(list, index))) return nilObject;
   return RAMReference(Ask(list, operation_ObjectAttributeAt, Arguments(index, key)));
 }
@@ -238,14 +255,14 @@ void ListView_DrawCell(RAMReference self, uint32_t column, uint32_t row, const B
   if ((flags & kObsoleteTextInfoFlags) != 0) return;
   if (ColumnKey(self, column) == operation_TinyImage.Value()) {
     // The element's own tiny image, centred on the cell.
-    const RAMReference element = Resolved(ElementAt(ShownList(self), ListView_CellToIndex(self, 1, row)));
+    const RAMReference element = Resolved(ElementAt(ShownList(self), IndexOfCell(self, 1, row)));
     if (!Exists(element)) return;
     const RAMReference image(Ask(element, operation_TinyImage));
     const Dot centre{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
     if (Exists(image)) Image_DrawImage(image, &centre);
     return;
   }
-  const RAMReference value = ListView_CellValue(self, column, row);
+  const RAMReference value = ValueOfCell(self, column, row);
   if (IsImage(value)) {
     Box inside = box;
     if ((flags & kFullCellImageFlag) == 0) inside = {box.left + 1280, box.top + 256, box.right - 1280, box.bottom - 256};
@@ -271,7 +288,7 @@ void ListView_DrawCell(RAMReference self, uint32_t column, uint32_t row, const B
     // something.
     const uint32_t last = GridView_LastColumn(self);
     uint32_t runTo = column;
-    while (runTo < last && !ShowsSomething(ListView_CellValue(self, runTo + 1, row))) ++runTo;
+    while (runTo < last && !ShowsSomething(ValueOfCell(self, runTo + 1, row))) ++runTo;
     if (runTo != column) text.right = CellBox(self, runTo, row).right;
     alignment = kLeftAlignment;
   } else if ((flags & kCentreFlag) != 0) {
@@ -290,7 +307,7 @@ void ListView_DrawCell(RAMReference self, uint32_t column, uint32_t row, const B
 }
 
 void ListView_DrawRow(RAMReference self, uint32_t row) {
-  const uint32_t first = GridView_FirstRow(self), rows = ListView_RowCount(self);
+  const uint32_t first = GridView_FirstRow(self), rows = RowsOf(self);
   if (!Flag(self, kShowRemaining) || row != GridView_LastRow(self) || row >= rows || row < first) {
     InheritedObjectMethod(kListViewClass, self.Value(), operation_DrawRow, Arguments(row));
     return;
@@ -407,7 +424,7 @@ void ListView_TapObject(RAMReference self, RAMReference element) {
     return;
   }
   uint32_t column = 0, row = 0;
-  ListView_IndexToCell(self, index, &column, &row);
+  CellOfIndex(self, index, &column, &row);
   if (row < GridView_FirstRow(self) || row > GridView_LastRow(self)) {
     GridView_SetFirstRow(self, row);
     RedrawNow();
@@ -423,7 +440,7 @@ void ListView_TapObject(RAMReference self, RAMReference element) {
 }
 
 void ListView_AdjustSize(RAMReference self) {
-  const uint32_t rows = std::clamp(ListView_RowCount(self), 1u, 12u);
+  const uint32_t rows = std::clamp(RowsOf(self), 1u, 12u);
   Box content{};
   Send(self, operation_ContentBox, Arguments(HostWord(&content)));
   const int32_t height = int32_t(Ask(self, operation_ColumnTitleHeight)) +
@@ -437,7 +454,7 @@ void ListView_AdjustSize(RAMReference self) {
 
 bool ListView_CellStyleChanges(RAMReference self, uint32_t column, uint32_t row) {
   if (!Flag(self, kEmboldenGroups)) return false;
-  const RAMReference element = Resolved(ElementAt(ShownList(self), ListView_CellToIndex(self, column, row)));
+  const RAMReference element = Resolved(ElementAt(ShownList(self), IndexOfCell(self, column, row)));
   if (!Exists(element) || !(Object_Implements(element, kSimpleContactClass) || Object_Implements(element, kFullContactClass)))
     return false;
   return Ask(element, operation_Category) == kGroupCategory;
@@ -460,9 +477,9 @@ int32_t ListView_MenuWidth(RAMReference self) {
     const Box thickness = ScrollArrowThickness(iScrollDownArrow);
     arrows = thickness.left + thickness.right + 512;
   }
-  const uint32_t rows = ListView_RowCount(self);
+  const uint32_t rows = RowsOf(self);
   for (uint32_t r = 1; r <= rows; ++r) {
-    const RAMReference value = ListView_CellValue(self, 1, r);
+    const RAMReference value = ValueOfCell(self, 1, r);
     if (!IsTextWithCharacters(value) || !Exists(style)) continue;
     width = std::max(width, TextWidthInStyle(value, style) + arrows);
   }
@@ -484,7 +501,7 @@ void ListView_EditName(RAMReference self) {
 
 void ListView_DeleteSelection(RAMReference self) {
   const RAMReference list = ShownList(self);
-  const uint32_t index = ListView_CellToIndex(self, ReadWordField(self, _GridView_selectedColumn_fixedOffset_),
+  const uint32_t index = IndexOfCell(self, ReadWordField(self, _GridView_selectedColumn_fixedOffset_),
                                               ReadWordField(self, _GridView_selectedRow_fixedOffset_));
   if (!Exists(list) || !Object_Implements(list, kObjectListClass) || index == 0 || index > CountOf(list)) {
     Honk();
@@ -507,7 +524,7 @@ uint32_t ListView_TypeKeys(RAMReference self, const char16_t* keys, uint32_t cou
                              Arguments(typed.Value(), GridView_FirstRow(self), 0u, 1u));
   if (found != 0) {
     uint32_t column = 0, row = 0;
-    ListView_IndexToCell(self, found, &column, &row);
+    CellOfIndex(self, found, &column, &row);
     GridView_SetFirstRow(self, row);
     Send(self, operation_SetSelected, Arguments(0u));
   }

@@ -99,6 +99,11 @@ RAMReference gShortText;  // a text whose length is 0
 // A target of the targeted and synched views: its choice (attribute 0x905,
 // set through 0x906, every setting recorded) and its list (0x907).
 constexpr ClassNumber kTargetClass{1985};
+// A list view whose cell hooks are its own: its cell (c, r) is the list's
+// element r + 1, and column 2 shows the view's own value.
+constexpr ClassNumber kCellHooksListViewClass{1979};
+constexpr CodeWord kShiftedIndex = SystemCode(21092), kOwnValue = SystemCode(21093);
+RAMReference gOwnValue;
 constexpr OperationNumber kChoiceAttribute{0x905}, kListAttribute{0x907};
 constexpr CodeWord kChoice = SystemCode(21059), kSetChoice = SystemCode(21060), kTargetList = SystemCode(21061);
 RAMReference gChoice, gTargetList;
@@ -179,6 +184,13 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
     R::RegisterSystemRoutine(kPoint, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
       *reinterpret_cast<Dot*>(uintptr_t(a.words[0])) = gPen;
       return 0;
+    });
+    R::RegisterSystemRoutine(kShiftedIndex, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      return uint32_t(a.words[1]) == 0 ? 0u : uint32_t(a.words[1]) + 1;
+    });
+    R::RegisterSystemRoutine(kOwnValue, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      if (uint32_t(a.words[0]) == 2) return gOwnValue.Value();
+      return InheritedObjectMethod(kCellHooksListViewClass, uint32_t(s), operation_CellValue, a);
     });
     R::RegisterSystemRoutine(kChoice, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
       return gChoice.Value();
@@ -330,6 +342,12 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
                                          .mixinOffsets = mixins});
     std::vector<uint32_t> confirming = {listView};
     confirming.insert(confirming.end(), listPrecedence.begin(), listPrecedence.end());
+    classes.DefineClass(kCellHooksListViewClass,
+                        {.precedence = confirming,
+                         .operations = Sorted({{operation_CellToIndex.Value(), kNativeMethodKind, kShiftedIndex},
+                                               {operation_CellValue.Value(), kNativeMethodKind, kOwnValue}}),
+                         .mixinOffsets = mixins});
+    world.SetFixedWords(kCellHooksListViewClass, kFields / 4 + 2);
     classes.DefineClass(kConfirmingClass, {.precedence = confirming,
                                            .operations = Sorted({{operation_TapHere.Value(), kNativeMethodKind, kTapHere},
                                                                  {operation_Confirm.Value(), kNativeMethodKind, kConfirm}}),
@@ -706,6 +724,49 @@ TEST_F(ListViewTest, ACellsTextIsPaintedInItsBoxAsTheColumnFlagsSay) {
     }
     Viewable_Unlink(view);
   }
+}
+
+// A subclass's cell hooks decide what the inherited drawing paints: the
+// cell's element through its own CellToIndex, the cell's value through its
+// own CellValue, also for the cells a run-on text looks past.
+TEST_F(ListViewTest, DrawingACellAsksTheViewsOwnCellHooks) {
+  Elements(3);
+  const RAMReference view = NewListView(0, kCellHooksListViewClass);
+  Ask(view, operation_SetColumnCount, Arguments(3u));
+  for (uint32_t column = 1; column <= 3; ++column) {
+    ObjectMethod(view.Value(), operation_SetColumnKey, Arguments(column, 0x900u + column));
+    ObjectMethod(view.Value(), operation_SetColumnOffset, Arguments(column, (column - 1) * 60 * 256));
+  }
+  const RAMReference first = NewText(), second = NewText(), third = NewText();
+  gOwnValue = NewText();
+  gCells = {{{1, 0x901}, first}, {{2, 0x901}, second}, {{3, 0x901}, third}, {{2, 0x903}, NewText()}};
+  struct Case {
+    const char* what;
+    uint32_t column, row, flags;
+    RAMReference painted;
+    uint32_t rightFrom;  // the column whose right edge ends the text
+  };
+  const Case cases[] = {
+      {"row 1 is the second element", 1, 1, 0, second, 1},
+      {"row 2 is the third element", 1, 2, 0, third, 1},
+      {"column 2 is the view's own value", 2, 1, 0, gOwnValue, 2},
+      {"a run-on stops at the view's own value", 1, 1, 0x080, second, 1},
+  };
+  for (const Case& c : cases) {
+    ObjectMethod(view.Value(), operation_SetColumnFlags, Arguments(c.column, c.flags));
+    gPainted.clear();
+    Box cell{};
+    ASSERT_TRUE(GridView_CellBounds(view, c.column, c.row, &cell, true));
+    ObjectMethod(view.Value(), operation_DrawCell, Arguments(c.column, c.row, HostWord(&cell)));
+    ASSERT_EQ(gPainted.size(), 1u) << c.what;
+    EXPECT_EQ(gPainted[0].text, c.painted) << c.what;
+    Box last{};
+    ASSERT_TRUE(GridView_CellBounds(view, c.rightFrom, c.row, &last, true));
+    EXPECT_EQ(gPainted[0].box.right, last.right) << c.what;
+    ObjectMethod(view.Value(), operation_SetColumnFlags, Arguments(c.column, 0u));
+  }
+  gOwnValue = nilObject;
+  Viewable_Unlink(view);
 }
 
 TEST_F(ListViewTest, TextBeforeTheArrowsStopsShortOfTheFirstArrow) {
