@@ -82,9 +82,12 @@ struct UTF7Shift {
 
 }  // namespace
 
-void AppendSingleByte(std::u16string_view characters, char16_t limit, Bytes& out) {
+void AppendSingleByte(std::u16string_view characters, char16_t limit, Bytes& out, bool& afterCR) {
   for (char16_t c : characters) {
-    if (c == kLine) {
+    const bool lineFeedOfPair = c == kLine && afterCR;
+    afterCR = c == u'\r';
+    if (lineFeedOfPair) continue;
+    if (c == kLine || c == u'\r') {
       out.push_back('\r');
       out.push_back('\n');
     } else {

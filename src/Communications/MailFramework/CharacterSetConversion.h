@@ -17,8 +17,10 @@ namespace character_sets {
 using Bytes = std::vector<uint8_t>;
 
 // US-ASCII (limit 0x80) and ISO-8859-1 (limit 0x100): each character below
-// the limit is its byte, a line feed is CR LF, every other character "?".
-void AppendSingleByte(std::u16string_view characters, char16_t limit, Bytes& out);
+// the limit is its byte, every other character "?". A line feed, a carriage
+// return and a CR LF pair each end a line with CR LF, so that no bare CR
+// reaches the message; afterCR carries a CR at a run's end into the next.
+void AppendSingleByte(std::u16string_view characters, char16_t limit, Bytes& out, bool& afterCR);
 // Whether every character is below the limit.
 bool AllBelow(std::u16string_view characters, char16_t limit);
 

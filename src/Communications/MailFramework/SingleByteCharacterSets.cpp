@@ -13,9 +13,10 @@ using namespace native_routine_table;
 using namespace mail_code_words;
 
 void EncodeBelow(RAMReference part, RAMReference stream, char16_t limit) {
+  bool afterCR = false;
   EachRunOfText(part, [&](std::u16string_view run) {
     character_sets::Bytes bytes;
-    character_sets::AppendSingleByte(run, limit, bytes);
+    character_sets::AppendSingleByte(run, limit, bytes, afterCR);
     WriteToStream(stream, bytes);
   });
 }

@@ -129,8 +129,17 @@ TEST_F(CharacterSetsTest, SingleByteEncodersWriteCRLFAndQuestionMarks) {
       {kASCIIEncoderClass, u"\u00e9t\u00e9", B("?t?")},
       {kLatin1EncoderClass, u"\u00e9\n\u00ff", {0xE9, 0x0D, 0x0A, 0xFF}},
       {kLatin1EncoderClass, u"\u20ac", B("?")},
+      // No bare CR goes out: a CR alone and a CR LF pair each end one line.
+      {kASCIIEncoderClass, u"a\rb", B("a\r\nb")},
+      {kASCIIEncoderClass, u"a\r\nb", B("a\r\nb")},
+      {kASCIIEncoderClass, u"a\n\rb\r\r\n", B("a\r\n\r\nb\r\n\r\n")},
+      {kLatin1EncoderClass, u"\u00e9\r\n\r", {0xE9, 0x0D, 0x0A, 0x0D, 0x0A}},
   };
   for (const Case& c : cases) EXPECT_EQ(Encode(c.encoder, c.text), c.bytes) << Printable(c.text);
+
+  // A CR LF pair cut between two runs is still one line end.
+  EXPECT_EQ(Encode(kASCIIEncoderClass, std::u16string(255, u'x') + u"\r\ny"),
+            B(std::string(255, 'x') + "\r\ny"));
 
   // One Write per run of at most 256 characters.
   Encode(kASCIIEncoderClass, std::u16string(300, u'x'));
