@@ -28,6 +28,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/World.h"
@@ -107,8 +108,11 @@ RAMReference StyleFromIndex(RAMReference text, uint32_t index) {
 
 // ---- The stream form -------------------------------------------------------------------------
 
-void Destroy(RAMReference object) {
-  if (!object.IsNil()) Intrinsic(kDestroyIntrinsic, object.Value());
+// Gives back the text's share of a style. A style reached through an
+// indexical (a system style) was never shared (CopySharedNear answers the
+// indexical itself), so there is nothing to give back.
+void ReleaseStyle(RAMReference object) {
+  if (!object.IsNil() && !Object_IsIndexical(object)) Intrinsic(kDestroyIntrinsic, object.Value());
 }
 
 // The slot for a style: its own slot, an empty one, or a new one; the text
@@ -126,7 +130,7 @@ StyleSlot ChooseStyleSlot(RAMReference text, TextContent& content, RAMReference 
   Address extra = Object_PeekExtra(text);
   for (uint32_t i = 0; i < content.slots.size(); ++i) {
     if (content.slots[i] != 0 && SlotReference(extra + 4 * i) == copy) {
-      Destroy(copy);  // the text has its share already
+      ReleaseStyle(copy);  // the text has its share already
       return {i + 1, nilObject};
     }
   }
@@ -232,7 +236,7 @@ void ReplaceTextDataFormat1(RAMReference text, TextRange range, const char16_t* 
   try {
     content.Write(text);
   } catch (...) {
-    Destroy(slot.stored);
+    ReleaseStyle(slot.stored);
     throw;
   }
   if (deleted) {
@@ -527,7 +531,7 @@ void CleanUpText(RAMReference text, bool force) {
       continue;
     }
     if (content.slots[index - 1] != 0) {
-      Destroy(SlotReference(Object_PeekExtra(text) + 4 * (index - 1)));
+      ReleaseStyle(SlotReference(Object_PeekExtra(text) + 4 * (index - 1)));
       content.slots[index - 1] = 0;
     }
   }

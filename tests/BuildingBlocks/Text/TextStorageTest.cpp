@@ -5,9 +5,11 @@
 
 #include "BuildingBlocks/Text/TextWorld.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
@@ -103,6 +105,30 @@ TEST_F(TextStorageTest, ShortTextsKeepTheShortFormUntilTheyCannot) {
   EXPECT_FALSE(IsFormat2(styled));
   EXPECT_EQ(Object_ExtraSize(styled), 0u);
   EXPECT_TRUE(Object_PeekExtraList(styled).IsNil());
+}
+
+// An indexical style (a system style such as the book font) is kept by
+// reference, not shared: giving it to a text again, and emptying the text
+// of it, must leave it alone, with no failed check.
+TEST_F(TextStorageTest, AnIndexicalStyleIsNeverGivenBackAsAShare) {
+  RealSharing();
+  const RAMReference style = NewStyle();
+  Locator indexical = world.heap.AllocateLocator(ClassNumber(0), transientCluster);
+  indexical.SetData(style.Value());
+  indexical.SetFlagsAndClass((Locator::kIndirect << Locator::kindPos) | Locator::hitchesMask);
+  const RAMReference systemStyle = indexical.Reference();
+  ASSERT_TRUE(Object_IsIndexical(systemStyle));
+  ClearDebugLog();
+  RAMReference text = Text(u"abcdef");
+  Replace(text, {1, 1}, u"B", systemStyle);
+  Replace(text, {3, 1}, u"D", systemStyle);  // the text holds the style already
+  EXPECT_EQ(CharacterStyles(text)[1], systemStyle);
+  EXPECT_EQ(CharacterStyles(text)[3], systemStyle);
+  Replace(text, {0, 6}, u"plain", nilObject);  // the style's slot emptied
+  EXPECT_EQ(TextCharacters(text), u"plain");
+  EXPECT_TRUE(Object_HasObject(systemStyle.Value()));
+  EXPECT_TRUE(Object_HasObject(style.Value()));
+  for (const std::string& line : DebugLogLines()) EXPECT_EQ(line.find("IsIndexical"), std::string::npos) << line;
 }
 
 TEST_F(TextStorageTest, StabilizeMergesShortRunsAndDropsIdleStyleChanges) {

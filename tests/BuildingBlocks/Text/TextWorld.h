@@ -68,6 +68,11 @@ inline TransitionVector& RealDestroy() {
   static TransitionVector destroy;
   return destroy;
 }
+// The runtime's own sharing, for a test that needs it.
+inline TransitionVector& RealCopySharedNear() {
+  static TransitionVector copy;
+  return copy;
+}
 // The shares texts hold of each style.
 inline std::map<uint32_t, int>& Shares() {
   static std::map<uint32_t, int> shares;
@@ -88,6 +93,7 @@ inline void StandInForSharing() {
     return NativeCodeTable::Call(RealDestroy().code, object, a, RealDestroy().globalPointer);
   });
   RealDestroy() = IntrinsicList().Entry(kDestroyIntrinsic.Value());
+  RealCopySharedNear() = IntrinsicList().Entry(kCopySharedNearIntrinsic.Value());
   IntrinsicList().SetEntry(kCopySharedNearIntrinsic.Value(), {kCopySharedNear, 0});
   IntrinsicList().SetEntry(kDestroyIntrinsic.Value(), {kDestroy, 0});
 }
@@ -119,6 +125,11 @@ class TextWorld {
 
   static TransitionVector& RealDestroy() { return text_world::RealDestroy(); }
   static void StandInForSharing() { text_world::StandInForSharing(); }
+  // The runtime's own sharing in place of the stand-in.
+  static void RealSharing() {
+    IntrinsicList().SetEntry(kCopySharedNearIntrinsic.Value(), text_world::RealCopySharedNear());
+    IntrinsicList().SetEntry(kDestroyIntrinsic.Value(), text_world::RealDestroy());
+  }
   ~TextWorld() { text_world::ForgetTextObjects(); }
 
   void DefineTranscoderClass(ClassNumber number, std::span<const SystemMethod> own, uint32_t words) {
