@@ -12,6 +12,7 @@
 #include "Environments/Windows/CardSlotSimulated.h"
 #include "Environments/Windows/CommandLine.h"
 #include "Environments/Windows/ClockInterruptTimer.h"
+#include "Environments/Windows/ClockFromHost.h"
 #include "Environments/Windows/HostFaults.h"
 #include "Environments/Windows/Host.h"
 #include "Environments/Windows/HostInterrupts.h"
@@ -136,6 +137,7 @@ void Dispatch(const Host::Message& message) {
       break;
     case MessageKind::kUser:
       if (message.code == kClockWakeMessage) ServeClockWake();
+      if (message.code == kHostClockChangedMessage) ServeHostClockChange();
       break;
     case MessageKind::kClose: QuitSimulator(); break;
     case MessageKind::kButtonDown: WindowButtonDown(message.x, message.y, message.keyFlags); break;
@@ -158,6 +160,7 @@ void Dispatch(const Host::Message& message) {
 void FinishBootingOnHost() {
   CreateHostObject();
   SetUpSimulatedCards();
+  SetClockFromHost();
   UpdateWindowTitle();
   InstallQueuedPackageFiles();
 }
@@ -353,6 +356,7 @@ int RunTavelsim(const TavelsimStart& start) {
   SetHostTimerLoop(&loop);
   InitHostCriticalSections();
   InstallClockInterruptTimer(&loop);
+  StartHostClockWatch(&loop);
   if (!options.noVisibleWindow) {
     window->Show();
     window->Present();
@@ -383,6 +387,7 @@ int RunTavelsim(const TavelsimStart& start) {
   }
 
   StopIdeListener();
+  StopHostClockWatch();
   loop.KillTimer(gTickTimer);
   gTickTimer = 0;
   if (SimulatorPowerOn()) PowerOffSimulatedDevice();

@@ -13,6 +13,7 @@
 
 #include "Environments/Windows/SimulatorShell.h"
 #include "Platform/Host/HostWindow.h"
+#include "Platform/Host/HostLocalClock.h"
 #include "TestSupport/PicturePng.h"
 #include "TestSupport/TempDir.h"
 
@@ -44,8 +45,12 @@ inline TavelsimStart HeadlessStart(const testsupport::TempDir& dir, void (*power
   return start;
 }
 
-// The run's folder: the image and the object file beside the program, and
-// a registry of its own while the test lasts.
+// The host's local time every run starts from: Monday 4 January 2027,
+// noon, so that no picture depends on the day the tests run.
+inline int64_t FixedHostClock() { return (int64_t(20822) * 86400 + 12 * 3600) * 1000; }
+
+// The run's folder: the image and the object file beside the program, a
+// registry of its own and the fixed host clock while the test lasts.
 class Folder {
  public:
   Folder() {
@@ -53,8 +58,12 @@ class Folder {
     fs::copy_file(std::string(TAVEL_BIN_DIR) + "/Tavelsim.image", dir / "Tavelsim.image");
     fs::copy_file(std::string(TAVEL_BIN_DIR) + "/System.o", dir / "System.o");
     setenv("TAVEL_REGISTRY", (dir / "registry").c_str(), 1);
+    Host::SetLocalClockSource(&FixedHostClock);
   }
-  ~Folder() { unsetenv("TAVEL_REGISTRY"); }
+  ~Folder() {
+    Host::SetLocalClockSource(nullptr);
+    unsetenv("TAVEL_REGISTRY");
+  }
 
   testsupport::TempDir dir;
 };

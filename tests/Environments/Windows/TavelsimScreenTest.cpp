@@ -26,6 +26,7 @@
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/System/SystemServices.h"
 #include "TestSupport/PicturePng.h"
+#include "Platform/Host/HostLocalClock.h"
 #include "TestSupport/TempDir.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
@@ -146,10 +147,13 @@ class TavelsimScreenTest : public ::testing::Test {
     fs::copy_file(std::string(TAVEL_BIN_DIR) + "/Tavelsim.image", dir / "Tavelsim.image");
     fs::copy_file(std::string(TAVEL_BIN_DIR) + "/System.o", dir / "System.o");
     setenv("TAVEL_REGISTRY", (dir / "registry").c_str(), 1);
+    // Noon on Monday 4 January 2027, whatever day the tests run.
+    Host::SetLocalClockSource([]() -> int64_t { return (int64_t(20822) * 86400 + 12 * 3600) * 1000; });
     gSeen = {};
   }
   ~TavelsimScreenTest() override {
     SetTouchToolHooks({});
+    Host::SetLocalClockSource(nullptr);
     unsetenv("TAVEL_REGISTRY");
   }
 
