@@ -99,10 +99,12 @@ constexpr auto kLatin1DecoderEntries = MethodEntries(kLatin1DecoderMethods, kLat
 }  // namespace
 
 RAMReference ASCIIEncoder_PreferredTransferEncoder(RAMReference part) {
+  // A carriage return ends a line as a line feed does: the encoder writes
+  // CR LF for either.
   uint32_t sinceLineFeed = 0;
   const bool shortLines = EveryRunOfText(part, [&](std::u16string_view run) {
     for (char16_t c : run) {
-      sinceLineFeed = c == u'\n' ? 0 : sinceLineFeed + 1;
+      sinceLineFeed = c == u'\n' || c == u'\r' ? 0 : sinceLineFeed + 1;
       if (sinceLineFeed >= kLongASCIILine) return false;
     }
     return true;

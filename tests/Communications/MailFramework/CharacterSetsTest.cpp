@@ -165,6 +165,7 @@ TEST_F(CharacterSetsTest, ASCIINeedsQuotedPrintableFromA79CharacterLine) {
   const std::u16string line78(78, u'a'), line79(79, u'a');
   EXPECT_TRUE(PreferredTransferEncoder(ascii, Text(line78)).IsNil());
   EXPECT_TRUE(PreferredTransferEncoder(ascii, Text(u"x\n" + line78 + u"\n" + line78)).IsNil());
+  EXPECT_TRUE(PreferredTransferEncoder(ascii, Text(line78 + u"\r" + line78 + u"\r\n" + line78)).IsNil());
   EXPECT_EQ(PreferredTransferEncoder(ascii, Text(line79)), iQuotedPrintableEncoder);
   // Counted across runs: 200 + 100 characters without a line feed.
   EXPECT_EQ(PreferredTransferEncoder(ascii, Text(std::u16string(240, u'a') + u"\n" + std::u16string(40, u'b') +
