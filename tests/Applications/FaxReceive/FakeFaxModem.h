@@ -91,8 +91,12 @@ class FakeFaxModem : public FaxReceiveModem {
 
 // Frames as a caller sends them.
 inline std::vector<uint8_t> Frame(uint8_t fcf, bool final = true, std::vector<uint8_t> info = {}) {
-  std::vector<uint8_t> frame = {0xFF, uint8_t(final ? 0x13 : 0x03), fcf};
-  frame.insert(frame.end(), info.begin(), info.end());
+  std::vector<uint8_t> frame;
+  frame.reserve(3 + info.size());
+  frame.push_back(0xFF);
+  frame.push_back(final ? 0x13 : 0x03);
+  frame.push_back(fcf);
+  for (uint8_t octet : info) frame.push_back(octet);
   return frame;
 }
 // A DCS choosing the rate of T.30 bits 11 to 14 (bit 11 lowest).

@@ -8,6 +8,7 @@
 
 #include "Applications/FaxReceive/FaxLineDecoding.h"
 #include "Applications/FaxReceive/FaxTestBits.h"
+#include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
 
 namespace {
@@ -23,10 +24,11 @@ class FaxLineCacheTest : public ::testing::Test {
   void SetUp() override { Board::PowerOnBoard(); }
   void TearDown() override { Board::RestartBoard(); }
 
-  static std::vector<uint32_t> Cache(const std::vector<uint8_t>& page, uint32_t lineCount) {
-    Put(kPage, page);
+  static std::vector<uint32_t> Cache(const std::vector<uint8_t>& page, uint32_t lineCount,
+                                     Board::Address at = kPage) {
+    Put(at, page);
     const uint32_t entries = LineCacheEntries(lineCount, uint32_t(page.size()));
-    FillLineCache(kPage, uint32_t(page.size()), kCache, entries);
+    FillLineCache(at, uint32_t(page.size()), kCache, entries);
     std::vector<uint32_t> cache;
     for (uint32_t k = 0; k < entries; ++k) cache.push_back(Board::Load32(kCache + 4 * k));
     return cache;
@@ -88,7 +90,8 @@ TEST_F(FaxLineCacheTest, LinesDrawUntilTheEndOfThePage) {
 }
 
 // Random records: every length, entry and row stays inside the data, the
-// cache and the rows. Rows are surrounded by guard bytes.
+// cache and the rows. The data ends where the committed main RAM does, so
+// a read past it faults; rows are surrounded by guard bytes.
 TEST_F(FaxLineCacheTest, RandomRecordsStayInsideTheirBounds) {
   std::mt19937 random(165);
   for (int run = 0; run < 300; ++run) {
@@ -97,15 +100,16 @@ TEST_F(FaxLineCacheTest, RandomRecordsStayInsideTheirBounds) {
     if (run % 3 == 0) page[0] = 0x00;
     const uint32_t size = uint32_t(page.size());
     const uint32_t lineCount = run % 5 == 0 ? 0xFFFFFFFF : uint32_t(random() % 700);
-    const std::vector<uint32_t> cache = Cache(page, lineCount);
+    const Board::Address at = Board::kMainRAM.base + Board::kDefaultMainRAMSize - size;
+    const std::vector<uint32_t> cache = Cache(page, lineCount, at);
     for (size_t k = 1; k < cache.size(); ++k) {
       ASSERT_LT(cache[k], size);
       ASSERT_GE(cache[k], cache[k - 1]);
     }
     for (uint32_t start = 0; start < size; start += 7)
-      ASSERT_LE(DecodeFaxLine(kPage + start, kPage + size, kFaxLineWidth), size - start);
+      ASSERT_LE(DecodeFaxLine(at + start, at + size, kFaxLineWidth), size - start);
     Board::FillBytes(kRows, 0xEE, 256 * 9);
-    const uint32_t drawn = DrawFaxLines(kPage, size, kCache, uint32_t(cache.size()), 0, 8, kRows + 16, 256);
+    const uint32_t drawn = DrawFaxLines(at, size, kCache, uint32_t(cache.size()), 0, 8, kRows + 16, 256);
     ASSERT_LE(drawn, 8u);
     for (uint32_t row = 0; row < 9; ++row) {
       for (uint32_t k = 0; k < 16; ++k) ASSERT_EQ(Board::Load8(kRows + row * 256 + k), 0xEE) << row;
