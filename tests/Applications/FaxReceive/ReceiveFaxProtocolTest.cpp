@@ -206,6 +206,39 @@ TEST_F(ReceiveFaxProtocolTest, RepliesKeepTheirTimesOnTheVirtualClock) {
   EXPECT_EQ(host.statuses[1], "Please wait\nReceiving page 1");
 }
 
+TEST_F(ReceiveFaxProtocolTest, PostPageFramesDecideWhatFollowsAPage) {
+  struct Case {
+    const char* what;
+    std::deque<std::vector<uint8_t>> after;  // the frames after the first page
+    std::vector<uint8_t> sentAfterCFR;
+    std::vector<uint32_t> errors;
+    size_t pages;
+  };
+  const std::vector<Case> cases = {
+      {"PRI-MPS: a second page", {Frame(PRI_MPS), Frame(PRI_EOP), Frame(DCN)}, {MCF, MCF}, {}, 2},
+      {"PRI-EOP: the end", {Frame(PRI_EOP), Frame(DCN)}, {MCF}, {}, 1},
+      {"a command after a frame of its sequence", {Frame(NSS, false), Frame(EOP), Frame(DCN)}, {MCF}, {}, 1},
+      {"DCN instead of a command", {Frame(DCN)}, {}, {6}, 1},
+      {"DTC instead of a command", {Frame(DTC)}, {DCN}, {5}, 1},
+      {"four silences", {{}, {}, {}, {}, Frame(EOP)}, {}, {}, 1},
+      {"three silences, then EOP", {{}, {}, {}, Frame(EOP), Frame(DCN)}, {MCF}, {}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    modem = FakeFaxModem();
+    host = FakeHost(modem);
+    Call({PageData(20), PageData(20)});
+    modem.frames.resize(2);
+    for (const auto& frame : c.after) modem.frames.push_back(frame);
+    Run();
+    const std::vector<uint8_t> fields = modem.SentFields();
+    ASSERT_GE(fields.size(), 4u);
+    EXPECT_EQ(std::vector<uint8_t>(fields.begin() + 4, fields.end()), c.sentAfterCFR);
+    EXPECT_EQ(host.errors, c.errors);
+    EXPECT_EQ(host.pages.size(), c.pages);
+  }
+}
+
 TEST_F(ReceiveFaxProtocolTest, AfterEOPTheCallEndsWithoutAFrameIn8000ms) {
   Call({PageData(20)});
   modem.frames.pop_back();  // no DCN
