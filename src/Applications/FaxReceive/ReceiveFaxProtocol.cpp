@@ -21,8 +21,8 @@ constexpr uint32_t kTrainingTimeout = 10000;
 constexpr uint32_t kPageTimeout = 30000;
 constexpr uint32_t kAfterTraining = 55;
 constexpr uint32_t kBeforeConfirmation = 200;
-constexpr uint32_t kTrainingPiece = 64;
-constexpr uint32_t kImagePiece = 256;
+constexpr uint32_t kTrainingChunk = 64;
+constexpr uint32_t kImageChunk = 256;
 constexpr uint32_t kProgressLines = 64;
 constexpr uint32_t kFullPageLines = 1143;
 
@@ -214,10 +214,10 @@ ReceiveFaxProtocol::Step ReceiveFaxProtocol::Train() {
   modem_.StartFaxReceiveImage(mode_, 1, kTrainingTimeout);
   if (!AllocatePage()) return Step::Finish;
   // The training check's content is not examined: it is drained.
-  std::array<uint8_t, kTrainingPiece> piece;
+  std::array<uint8_t, kTrainingChunk> chunk;
   do {
     if (ShouldStopNow()) return Step::Finish;
-  } while (modem_.ReceiveFaxImageData(piece.data(), kTrainingPiece) != 0);
+  } while (modem_.ReceiveFaxImageData(chunk.data(), kTrainingChunk) != 0);
   host_.Wait(kAfterTraining);
   WriteHDLCFrame(CFR, nullptr, 0, kFirst | kLast);
   return Step::Page;
@@ -284,12 +284,12 @@ ReceiveFaxProtocol::PageResult ReceiveFaxProtocol::ReceiveImageData(uint32_t mod
   host_.SetStatus(std::string(kTextReceivingPage) + " " + std::to_string(page));
   host_.ShouldRedrawNow();
   FaxPageWalk walk(image_, capacity_, host_.BitReverseTable());
-  std::array<uint8_t, kImagePiece> piece;
+  std::array<uint8_t, kImageChunk> chunk;
   bool stopped = false;
   uint32_t reportedLines = 0;
   while (!stopped) {
     host_.PostponeSleep();
-    const uint32_t count = modem_.ReceiveFaxImageData(piece.data(), kImagePiece);
+    const uint32_t count = modem_.ReceiveFaxImageData(chunk.data(), kImageChunk);
     if (count == 0) {
       if (walk.LineCount() < kFewestLines) {
         host_.ErrorOccurred(FaxProblem::kDisconnectedInPage, page);
@@ -299,8 +299,8 @@ ReceiveFaxProtocol::PageResult ReceiveFaxProtocol::ReceiveImageData(uint32_t mod
       }
       break;
     }
-    for (uint32_t k = 0; k < std::min<uint32_t>(count, kImagePiece); ++k) {
-      if (walk.Take(piece[k])) host_.ErrorOccurred(FaxProblem::kPageTooLarge, page);
+    for (uint32_t k = 0; k < std::min<uint32_t>(count, kImageChunk); ++k) {
+      if (walk.Take(chunk[k])) host_.ErrorOccurred(FaxProblem::kPageTooLarge, page);
     }
     if (walk.LineCount() / kProgressLines != reportedLines / kProgressLines) {
       reportedLines = walk.LineCount();

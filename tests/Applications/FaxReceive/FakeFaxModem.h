@@ -31,7 +31,7 @@ class FakeFaxModem : public FaxReceiveModem {
   // The frames the caller sends, in order; an empty one is silence until
   // the time-out. When they run out, the line is silent.
   std::deque<std::vector<uint8_t>> frames;
-  // The image data, piece by piece; an empty piece is the end of the data.
+  // The image data, chunk by chunk; an empty chunk is the end of the data.
   std::deque<std::vector<uint8_t>> image;
   bool answers = true;
 
@@ -72,11 +72,11 @@ class FakeFaxModem : public FaxReceiveModem {
       imageEndedAt.push_back(now);
       return 0;
     }
-    std::vector<uint8_t>& piece = image.front();
-    const uint32_t length = std::min<uint32_t>(uint32_t(piece.size()), size);
-    std::copy(piece.begin(), piece.begin() + length, buffer);
-    piece.erase(piece.begin(), piece.begin() + length);
-    if (piece.empty()) image.pop_front();
+    std::vector<uint8_t>& chunk = image.front();
+    const uint32_t length = std::min<uint32_t>(uint32_t(chunk.size()), size);
+    std::copy(chunk.begin(), chunk.begin() + length, buffer);
+    chunk.erase(chunk.begin(), chunk.begin() + length);
+    if (chunk.empty()) image.pop_front();
     return length;
   }
 

@@ -72,11 +72,11 @@ std::vector<Pels> TestPage(uint32_t rows, uint32_t seed) {
   return page;
 }
 
-// The pels of a black piece starting at x, as the drawing rules give them:
+// The pels of a black chunk starting at x, as the drawing rules give them:
 // pairs inside black, a first pair entered on its second pel half (black when
 // inked already), a last pair left after its first pel half; one or two pels
 // blacken the pair of the first.
-void DrawPiece(std::vector<uint8_t>& pixels, uint32_t x, uint32_t r) {
+void DrawChunk(std::vector<uint8_t>& pixels, uint32_t x, uint32_t r) {
   if (r == 0) return;
   if (r < 3) {
     pixels[x / 2] = 3;
@@ -91,7 +91,7 @@ void DrawPiece(std::vector<uint8_t>& pixels, uint32_t x, uint32_t r) {
   }
 }
 
-// The display row of a line: black runs in the pieces the coding sends
+// The display row of a line: black runs in the chunks the coding sends
 // (make-up, then terminating), drawn one after the other.
 std::vector<uint8_t> OracleRow(const Pels& row) {
   std::vector<uint8_t> pixels(kWidth / 2, 0);
@@ -104,8 +104,8 @@ std::vector<uint8_t> OracleRow(const Pels& row) {
     uint32_t r = 0;
     while (x + r < kWidth && row[x + r]) ++r;
     const uint32_t makeUp = r / 64 * 64;
-    DrawPiece(pixels, x, makeUp);
-    DrawPiece(pixels, x + makeUp, r - makeUp);
+    DrawChunk(pixels, x, makeUp);
+    DrawChunk(pixels, x + makeUp, r - makeUp);
     x += r;
   }
   std::vector<uint8_t> bytes(kRowBytes, 0);
