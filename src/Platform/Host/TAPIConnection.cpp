@@ -229,9 +229,12 @@ int16_t TAPIConnection::InterpretResponse(const std::string& line) {
   return -1;
 }
 
-TAPIConnection::TAPIConnection() : state_(std::make_shared<State>()) {}
+TAPIConnection::TAPIConnection() : state_(std::make_shared<State>()), layer_(MissingTelephony()) {}
 
-TAPIConnection::~TAPIConnection() { StopComm(); }
+TAPIConnection::~TAPIConnection() {
+  ShutdownTelephony();
+  StopComm();
+}
 
 void TAPIConnection::Log(const std::string& text) const { state_->Log(text); }
 

@@ -28,7 +28,21 @@
 #include <memory>
 #include <string>
 
+#include "Platform/Host/HostTelephony.h"
+
 namespace Host {
+
+// Where the port a modem is on is remembered.
+inline constexpr char kCommunicationsKey[] = "HKEY_LOCAL_MACHINE\\Software\\Halvard\\Simulator\\Communications";
+inline constexpr char kPortNameValue[] = "PortName";
+
+// What the modem set-up wizard answered: 2 when it was cancelled; the port
+// chosen ("" for none) and whether to remember it.
+struct ModemPortChoice {
+  int answer = 0;
+  std::string port;
+  bool remember = true;
+};
 
 class TAPIConnection {
  public:
@@ -95,11 +109,70 @@ class TAPIConnection {
   // The last reply line the reply thread assembled.
   std::string LastReplyLine() const;
 
+  // --- the telephony half ---------------------------------------------
+  static constexpr uint32_t kLineReplyWait = 20000;
+  static constexpr uint32_t kInitialApiVersion = 0x10004;
+  // The telephony the connection uses (MissingTelephony until one is set).
+  void SetTelephony(std::unique_ptr<TelephonyLayer> layer);
+  // The registry the port name is kept in ("": the program's own).
+  void SetRegistryFile(const std::string& path);
+
+  // Whether a known error text traces it; only 0 is true. The reinit
+  // error shuts the telephony down.
+  bool CheckTapiError(int32_t error);
+  bool InitTelephony();
+  // The port name from the registry, else from the wizard (which must not
+  // be cancelled and must choose a port; a remembered one is saved).
+  bool StartTelephony(const std::function<ModemPortChoice()>& wizard);
+  bool ShutdownTelephony();
+  // The first device whose version can be negotiated; its name when asked.
+  bool FindLine(std::string* name = nullptr);
+  bool OpenLine();
+  bool MakeCall(const std::string& number);
+  // 0 or the request's result; 1 when no reply came in 20 seconds (or the
+  // call went while waiting).
+  int32_t WaitForLineReply(int32_t request);
+  void LineCallback(const LineEvent& event);
+  // Delivers what the telephony has for the connection within the time.
+  void PumpTelephony(uint32_t waitMs);
+  bool Dial(const std::string& number);
+  bool StopCall();
+  bool StartFaxMode();
+  bool DetectFaxModem(const std::string& port, std::string* modemName);
+  uint32_t CallRate() const;
+
+  uint32_t DeviceCount() const { return deviceCount_; }
+  bool CommandMode() const { return atCommandMode_; }
+  bool CallActive() const { return callActive_; }
+  bool LineOpen() const { return lineOpen_; }
+  const std::string& PortName() const { return portName_; }
+
  private:
   struct State;
   void Log(const std::string& text) const;
+  // The carriage return, echo off and class 1 on a started port.
+  bool InitialiseFaxModem();
   std::shared_ptr<State> state_;
   Trace trace_;
+
+  std::unique_ptr<TelephonyLayer> layer_;
+  std::string registryFile_;
+  uint32_t deviceCount_ = 0;
+  int32_t lineDevice_ = -1;
+  int32_t pendingRequest_ = 0;
+  bool shuttingDown_ = false;
+  bool stopping_ = false;
+  bool initialising_ = false;
+  bool initialised_ = false;
+  bool atCommandMode_ = false;
+  uint32_t callRate_ = 0;
+  bool callActive_ = false;
+  bool callExists_ = false;
+  bool lineOpen_ = false;
+  bool replyReceived_ = false;
+  int32_t replyResult_ = 0;
+  uint32_t apiVersion_ = kInitialApiVersion;
+  std::string portName_;
 };
 
 }  // namespace Host

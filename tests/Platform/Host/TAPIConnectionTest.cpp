@@ -93,9 +93,9 @@ class TAPIConnectionTest : public ::testing::Test {
   }
 
   PseudoTerminal pty;
-  TAPIConnection connection;
   std::mutex traceLock;
   std::string traced;
+  TAPIConnection connection;
 };
 
 TEST_F(TAPIConnectionTest, AReplyIsUpperCasedAndCutAtSixtyFourCharacters) {
