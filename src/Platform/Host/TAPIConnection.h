@@ -146,6 +146,7 @@ class TAPIConnection {
   bool CallActive() const { return callActive_; }
   bool LineOpen() const { return lineOpen_; }
   const std::string& PortName() const { return portName_; }
+  void SetPortName(const std::string& name) { portName_ = name; }
 
  private:
   struct State;
