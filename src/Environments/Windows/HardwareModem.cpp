@@ -106,10 +106,9 @@ bool ManualDialing() {
 
 }  // namespace
 
-HardwareModemState& TheHardwareModemState() {
-  static HardwareModemState state;
-  return state;
-}
+TAVEL_SYSTEM_GLOBAL constinit HardwareModemState gHardwareModemState{};
+
+HardwareModemState& TheHardwareModemState() { return gHardwareModemState; }
 
 DialParts SplitDialNumber(const std::string& number) {
   DialParts parts;

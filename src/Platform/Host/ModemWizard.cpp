@@ -6,10 +6,7 @@ namespace {
 constexpr int kProgressStep = 10;  // a tenth of the bar's range
 }
 
-const std::vector<std::string>& ModemWizard::PortTable() {
-  static const std::vector<std::string> table = {"COM1", "COM2", "COM3", "COM4"};
-  return table;
-}
+std::vector<std::string> ModemWizard::PortTable() { return {"COM1", "COM2", "COM3", "COM4"}; }
 
 ModemWizard::ModemWizard(PortProbe probe, Detector detector) : probe_(std::move(probe)), detector_(std::move(detector)) {
   controls_[kWizardIntroText] = {

@@ -58,7 +58,7 @@ class ModemWizard {
   using PortProbe = std::function<bool(const std::string& port)>;
   using Detector = std::function<bool(const std::string& port, std::string* modem)>;
 
-  static const std::vector<std::string>& PortTable();
+  static std::vector<std::string> PortTable();
 
   ModemWizard(PortProbe probe, Detector detector);
 

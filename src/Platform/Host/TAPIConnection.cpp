@@ -249,11 +249,7 @@ void TAPIConnection::SetWriteDone(Done done) {
   state_->writeDone = std::move(done);
 }
 
-namespace {
-bool gSynchronisedWrites = true;
-}
-
-void TAPIConnection::SetSynchronisedWrites(bool on) { gSynchronisedWrites = on; }
+void TAPIConnection::SetSynchronisedWrites(bool on) { synchronisedWrites_ = on; }
 
 bool TAPIConnection::Started() const { return state_->port.IsOpen(); }
 
@@ -334,7 +330,7 @@ int32_t TAPIConnection::WriteBytes(const void* data, size_t count) {
   s.writes.emplace_back(bytes, bytes + count);
   const uint64_t mine = ++s.writesQueued;
   s.changed.notify_all();
-  if (gSynchronisedWrites) s.changed.wait(hold, [&] { return s.stop || s.writesDone >= mine; });
+  if (synchronisedWrites_) s.changed.wait(hold, [&] { return s.stop || s.writesDone >= mine; });
   return int32_t(count);
 }
 

@@ -155,6 +155,7 @@ class TAPIConnection {
   bool InitialiseFaxModem();
   std::shared_ptr<State> state_;
   Trace trace_;
+  bool synchronisedWrites_ = true;
 
   std::unique_ptr<TelephonyLayer> layer_;
   std::string registryFile_;
