@@ -169,6 +169,7 @@ const NamedRoutine kRoutines[] = {
        return 0;
      },
      "SerialServer_SetFlowControl"},
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }, "SerialServer_SendBreak"},
 };
 
 }  // namespace

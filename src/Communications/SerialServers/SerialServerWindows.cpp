@@ -9,6 +9,7 @@
 #include "Hardware/Servers/HardwareServersCodeWords.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Host/HostSerialPort.h"
+#include "Underpinnings/Kernel/Delays.h"
 #include "Underpinnings/Kernel/SchedulerCalls.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
@@ -53,12 +54,32 @@ void FailIfAborted(RAMReference self) {
   if (SerialServer_Aborted(self)) Fail(iServerAborted);
 }
 
+uint32_t RecordedRate(RAMReference self) { return uint32_t(ObjectMethod(self.Value(), operation_ReadRate)); }
+
+// The host line's settings for a rate and the server's character format and
+// flow control.
+Host::SerialLineSettings LineSettings(RAMReference self, uint32_t rate) {
+  Host::SerialLineSettings settings = HostSerialLineSettings(SerialField(self, f::kSerialDataFormat),
+                                                             SerialField(self, f::kFlowControl));
+  settings.baud = rate;
+  return settings;
+}
+
+// The line set up again from the server's settings; a server that has no
+// rate yet keeps the line's own. Whether the host took the settings.
+bool Reconfigure(RAMReference self, uint32_t rate) {
+  HostLine& line = LineOf(self);
+  if (!line.port.IsOpen() || rate == 0) return true;
+  return bool(line.port.Configure(LineSettings(self, rate)));
+}
+
 bool InitHardware(RAMReference self) {
   HostLine& line = LineOf(self);
   if (line.port.IsOpen()) Fail(iPortIsInUse);
   if (line.name.empty() || !line.port.Open(line.name)) Fail(iCannotOpenPort);
   line.port.SetTimeouts({Host::SerialPort::kNoWait, 0, 0, 0, 0});
   line.pending.clear();
+  Reconfigure(self, RecordedRate(self));
   return true;
 }
 
@@ -110,18 +131,34 @@ void DiscardPendingData(RAMReference self) {
 }
 
 void SetBitRate(RAMReference self, uint32_t rate) {
-  HostLine& line = LineOf(self);
-  if (line.port.IsOpen()) {
-    Host::SerialLineSettings settings;
-    settings.baud = rate;
-    // A rate the host's port refuses leaves the line at the rate it had.
-    if (!line.port.Configure(settings)) return;
-  }
+  // A rate the host's port refuses leaves the line at the rate it had.
+  if (!Reconfigure(self, rate)) return;
   ObjectMethod(self.Value(), operation_SetReadRate, Arguments(rate));
   ObjectMethod(self.Value(), operation_SetWriteRate, Arguments(rate));
 }
 
-uint32_t BitRate(RAMReference self) { return uint32_t(ObjectMethod(self.Value(), operation_ReadRate)); }
+uint32_t BitRate(RAMReference self) { return RecordedRate(self); }
+
+// The format and the flow control are recorded whether or not the host's
+// line takes them.
+void SetSerialDataFormat(RAMReference self, uint32_t format) {
+  SetSerialField(self, f::kSerialDataFormat, format);
+  Reconfigure(self, RecordedRate(self));
+}
+
+void SetFlowControl(RAMReference self, uint32_t flowControl) {
+  SetSerialField(self, f::kFlowControl, flowControl);
+  Reconfigure(self, RecordedRate(self));
+}
+
+// The break's length is a 16-bit count of milliseconds.
+void SendBreak(RAMReference self, uint32_t milliseconds) {
+  HostLine& line = LineOf(self);
+  if (!line.port.IsOpen()) return;
+  if (!line.port.SetBreak()) return;
+  DelayMilliseconds(milliseconds & 0xFFFF);
+  (void)line.port.ClearBreak();
+}
 
 using namespace native_routine_table;
 using hardware_server_code_words::InstallNamedRoutines;
@@ -162,9 +199,35 @@ const NamedRoutine kRoutines[] = {
        return 0;
      },
      "SerialServerWindows_SetPulsedMode"},
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       SetSerialDataFormat(Ref(s), W(a.words[0]));
+       return 0;
+     },
+     "SerialServerWindows_SetSerialDataFormat"},
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       SetFlowControl(Ref(s), W(a.words[0]));
+       return 0;
+     },
+     "SerialServerWindows_SetFlowControl"},
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       SendBreak(Ref(s), W(a.words[0]));
+       return 0;
+     },
+     "SerialServerWindows_SendBreak"},
 };
 
 }  // namespace
+
+Host::SerialLineSettings HostSerialLineSettings(uint32_t format, uint32_t flowControl) {
+  Host::SerialLineSettings settings;
+  // The widest of the data-bit flags wins.
+  settings.dataBits = (format & 0x08) != 0 ? 8 : (format & 0x04) != 0 ? 7 : (format & 0x02) != 0 ? 6 : 8;
+  settings.parity = (format & 0x10) != 0 ? 'N' : (format & 0x40) != 0 ? 'O' : (format & 0x20) != 0 ? 'E' : 'N';
+  // A terminal line has no 1.5 stop bits: the nearest it has is 2.
+  settings.stopTenths = (format & 0xC00) != 0 ? 20 : 10;
+  settings.softwareFlowControl = (flowControl & kSerialXonXoff) != 0;
+  return settings;
+}
 
 void SetHostSerialLineName(uint32_t index, const std::string& name) {
   if (index >= kHostSerialLines) return;

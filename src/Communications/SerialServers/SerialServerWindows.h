@@ -21,11 +21,18 @@
 //                    and write rate (BitRate answers it). A rate the host
 //                    refuses leaves the line at its old speed.
 //   SetPulsedMode    kept; the host's line has no infrared mode.
+//   SetSerialDataFormat, SetFlowControl  recorded; an open line is set up
+//                    again with the rate, format and flow control.
+//   SendBreak        a break on an open line for the time's low 16 bits
+//                    of milliseconds.
+// An open line takes the server's rate, format and flow control when the
+// server has a rate.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "Platform/Host/HostSerialMode.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
@@ -33,6 +40,13 @@ inline constexpr ClassNumber kSerialServerWindowsClass{1257};
 inline constexpr uint32_t kHostSerialLines = 2;
 // The receive size the bound servers name as their default.
 inline constexpr uint32_t kHostSerialDefaultBufferSize = 1024;
+
+// The host line's character format and flow control for a serial data
+// format and flow-control value: the widest data-bit flag of 0x02 (6),
+// 0x04 (7) and 0x08 (8, also without any); parity none with 0x10, else odd
+// with 0x40, else even with 0x20; 2 stop bits with 0x400 or 0x800 (the
+// host has no 1.5), else 1; XON/XOFF with flow-control bit 0x01.
+Host::SerialLineSettings HostSerialLineSettings(uint32_t format, uint32_t flowControl);
 
 // The terminal device behind line `index` ("" for none).
 void SetHostSerialLineName(uint32_t index, const std::string& name);

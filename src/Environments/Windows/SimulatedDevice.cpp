@@ -27,6 +27,8 @@
 #include "Communications/IPSwitch/IPSwitch.h"
 #include "Communications/TCPStreams/TCPStream.h"
 #include "Environments/Windows/WindowsTCPStream.h"
+#include "Environments/Windows/HardwareModem.h"
+#include "Environments/Windows/SimulatorModem.h"
 #include "Communications/PPP/PPPServer.h"
 #include "Communications/Modems/ExternalModem.h"
 #include "Communications/Ethernet/EtherServer.h"
@@ -204,6 +206,8 @@ void PrepareSimulatedDevice() {
   InstallHostBootScreen();
   InstallWindowsStreamRoutines();
   InstallWindowsTCPStreamRoutines();
+  InstallHardwareModemRoutines();
+  InstallSimulatorModemRoutines();
   InstallHostPrintStreamRoutines();
   UseHiBoot();
   Board::PowerOnBoard();

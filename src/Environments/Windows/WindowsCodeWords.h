@@ -1,5 +1,6 @@
 // The code words of the simulator's own classes' routines: the host-file
-// stream (WindowsStream). The pen's routines are entered by name.
+// stream (WindowsStream), the host TCP stream and the Hayes modems on host
+// lines. The pen's routines are entered by name.
 #pragma once
 
 #include <cstdint>
@@ -23,4 +24,9 @@ enum WindowsStreamSlot : uint32_t {
 constexpr CodeWord WindowsStreamCode(WindowsStreamSlot slot) { return kWindowsStreamFirst + uint32_t(slot); }
 // The host TCP stream's routines (WindowsTCPStream), 45820 to 45829.
 inline constexpr CodeWord kWindowsTCPStreamFirst = SystemCode(45820);
+// The Hayes modems on host lines (HardwareModem, its fax operations and
+// SimulatorModem), 48200 to 48239.
+inline constexpr CodeWord kHardwareModemFirst = SystemCode(48200);     // to 48219
+inline constexpr CodeWord kHardwareModemFaxFirst = SystemCode(48220);  // to 48229
+inline constexpr CodeWord kSimulatorModemFirst = SystemCode(48230);    // to 48239
 }  // namespace SystemRoutineCode

@@ -222,7 +222,10 @@ inline void DefineSerialServerClasses(ClusterWorld& world) {
                                      {dop::kBitRate, "SerialServerWindows_BitRate"},
                                      {dop::kSetBitRate, "SerialServerWindows_SetBitRate"},
                                      {dop::kDiscardPendingData, "SerialServerWindows_DiscardPendingData"},
-                                     {serial_ostra_operations::kSetPulsedMode, "SerialServerWindows_SetPulsedMode"}}),
+                                     {serial_ostra_operations::kSetPulsedMode, "SerialServerWindows_SetPulsedMode"},
+                                     {sop::kSetSerialDataFormat, "SerialServerWindows_SetSerialDataFormat"},
+                                     {sop::kSetFlowControl, "SerialServerWindows_SetFlowControl"},
+                                     {dop::kSendBreak, "SerialServerWindows_SendBreak"}}),
                             // The hardware stream's rate accessors (its readRate and writeRate
                             // words, at 8 and 12), where the host's server keeps its rate.
                             {Getter(OperationNumber(operation_ReadRate), 8), Setter(OperationNumber(operation_SetReadRate), 8),
