@@ -1,6 +1,6 @@
 // The code words of the test site's routines: blocks of the system's
 // index space, 44900 to 44999 (the tests' fixtures take 44980 on),
-// 46850 to 46949, 47450 to 47549 and 47900 to 47999.
+// 46850 to 46949, 47450 to 47549 and 47900 to 47999 (47999 is a test's).
 #pragma once
 
 #include "Underpinnings/ObjectFramework/NativeCode.h"

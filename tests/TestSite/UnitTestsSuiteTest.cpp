@@ -244,7 +244,8 @@ TEST_F(UnitTestsSuiteTest, TheUnitSuiteRunsClean) {
 // A function actor runs its function once with its argument and ends.
 uint32_t seenArgument = 0;
 TEST_F(UnitTestsSuiteTest, AFunctionActorRunsItsFunctionOnce) {
-  constexpr CodeWord kFixture = SystemCode(44981);
+  // The last code word of the suites' block is the tests' own.
+  constexpr CodeWord kFixture = SystemCode(47999);
   NativeCodeTable::RegisterSystemRoutine(kFixture, nullptr);
   NativeCodeTable::RegisterSystemRoutine(kFixture, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
     ++calls;
