@@ -1,6 +1,6 @@
-// The code words of the test site's routines: two blocks of the system's
+// The code words of the test site's routines: blocks of the system's
 // index space, 44900 to 44999 (the tests' fixtures take 44980 on),
-// 46850 to 46949 and 47450 to 47549.
+// 46850 to 46949, 47450 to 47549 and 47900 to 47999 (47999 is a test's).
 #pragma once
 
 #include "Underpinnings/ObjectFramework/NativeCode.h"
@@ -22,4 +22,12 @@ inline constexpr CodeWord kLimitTestSuiteFirst = SystemCode(47455);      // to 4
 inline constexpr CodeWord kImageRotationTestCardFirst = SystemCode(47460);  // to 47461
 inline constexpr CodeWord kPhoneNumberLookupCardFirst = SystemCode(47465);  // 47465
 inline constexpr CodeWord kPhoneServiceButtonFirst = SystemCode(47467);     // 47467
+inline constexpr CodeWord kFunctionActorFirst = SystemCode(47900);          // to 47901
+inline constexpr CodeWord kCachableObjectFirst = SystemCode(47902);         // 47902
+inline constexpr CodeWord kUnitTestsSuiteFirst = SystemCode(47905);         // to 47906
+inline constexpr CodeWord kUnitTestsFunctionsFirst = SystemCode(47907);     // to 47908
+inline constexpr CodeWord kClusterTestSuiteFirst = SystemCode(47910);       // to 47911
+inline constexpr CodeWord kContactsTestSuiteFirst = SystemCode(47915);      // to 47916
+inline constexpr CodeWord kDestroyTestSuiteFirst = SystemCode(47920);       // to 47921
+inline constexpr CodeWord kBasicTestSuiteFirst = SystemCode(47925);         // to 47926
 }  // namespace test_site_code_words

@@ -1,5 +1,11 @@
 #include "TestSite/TestSiteRoutines.h"
 
+#include "TestSite/BasicTestSuite.h"
+#include "TestSite/CachableObject.h"
+#include "TestSite/ClusterTestSuite.h"
+#include "TestSite/ContactsTestSuite.h"
+#include "TestSite/DestroyTestSuite.h"
+#include "TestSite/FunctionActor.h"
 #include "TestSite/HostFileStream.h"
 #include "TestSite/ImageRotationTestCard.h"
 #include "TestSite/LimitTestSuite.h"
@@ -16,6 +22,7 @@
 #include "TestSite/TestListView.h"
 #include "TestSite/TestMachine.h"
 #include "TestSite/TestSuite.h"
+#include "TestSite/UnitTestsSuite.h"
 
 void EnterTestSiteRoutines() {
   InstallTestMachineRoutines();
@@ -34,4 +41,11 @@ void EnterTestSiteRoutines() {
   InstallImageRotationTestCardRoutines();
   InstallPhoneNumberLookupCardRoutines();
   InstallPhoneServiceButtonRoutines();
+  InstallFunctionActorRoutines();
+  InstallCachableObjectRoutines();
+  InstallUnitTestsSuiteRoutines();
+  InstallClusterTestSuiteRoutines();
+  InstallDestroyTestSuiteRoutines();
+  InstallContactsTestSuiteRoutines();
+  InstallBasicTestSuiteRoutines();
 }
