@@ -27,6 +27,9 @@ static_assert(kSpellingDictionaryClass == SpellingDictionary_);
 static_assert(kContextBufferSize == spell_engine::kContextBlockSize);
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iSpellingDictionary;
+// The engine calls made so far, that tests may see a closed dictionary ask
+// nothing.
+TAVEL_SYSTEM_GLOBAL constinit uint32_t spellingEngineCalls = 0;
 
 namespace {
 
@@ -36,8 +39,6 @@ using native_routine_table::I;
 using native_routine_table::P;
 
 inline constexpr CodeWord kMainSpellingDictionaryCode = kSpellingDictionaryFirst + 19;
-
-uint32_t engineCalls = 0;
 
 bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
 RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
@@ -144,14 +145,14 @@ void SpellingDictionary_OpenDictionaries(RAMReference self) {
   Board::FillBytes(Address(context), 0, kContextBufferSize);
   ScratchBuffer name(4);
   Board::WriteBytes(Address(name.Value()), "Zot", 4);
-  ++engineCalls;
+  ++spellingEngineCalls;
   spell_engine::OpenMainDictionary(context, name.Value(), int32_t(kSpellingRAMConfiguration));
 }
 
 void SpellingDictionary_CloseDictionaries(RAMReference self) {
   const uint32_t context = SpellingDictionary_DictContext(self);
   if (context == 0) return;
-  ++engineCalls;
+  ++spellingEngineCalls;
   spell_engine::CloseMainDictionary(context);
   spell_host::DisposeMemory(context);
   SetDictContext(self, 0);
@@ -167,7 +168,7 @@ bool SpellingDictionary_SpellLotsOStuff(RAMReference self, RAMReference text, in
   ScratchBuffer buffer(n + 1);
   CopyCharactersAsBytes(text, n, buffer.Value());
   int32_t found = 0, scratch = 0, at = 0, length = 0;
-  ++engineCalls;
+  ++spellingEngineCalls;
   found = spell_engine::SpellTextBlock(context, buffer.Value() + uint32_t(start), int32_t(n) - start, &at, &length,
                                        &scratch, context + kUserDictionaryOffset);
   if (wordStart) *wordStart = at + start;
@@ -188,7 +189,7 @@ void SpellingDictionary_GetCorrections(RAMReference self, RAMReference word) {
   if (!CopyTextToLiteral(word, literal.data(), length + 1)) return;
   Board::WriteBytes(Address(buffer.Value()), literal.data(), length + 1);
   spell_host::StoreWord(alternatives + spell_engine::kMethods, 126);
-  ++engineCalls;
+  ++spellingEngineCalls;
   spell_engine::DoCorrections(context, buffer.Value(), alternatives, context + kUserDictionaryOffset);
 }
 
@@ -224,7 +225,7 @@ void SpellingDictionary_MakeCorrectionsList(RAMReference self, RAMReference word
   GetCoupons(list);
 }
 
-uint32_t SpellingEngineCalls() { return engineCalls; }
+uint32_t SpellingEngineCalls() { return spellingEngineCalls; }
 
 RAMReference MainSpellingDictionary() { return iSpellingDictionary; }
 

@@ -15,9 +15,9 @@ namespace {
 
 const std::vector<std::string> kSmallWords = {
     "the", "tea", "tee", "ten", "eh", "tech", "them", "cat", "dog", "saw", "a", "I", "Paris", "don't",
-    // Twenty, each one edit from "bat".
+    // With "cat", twenty one edit from "bat".
     "bad", "bag", "ban", "bar", "bay", "bet", "bit", "bot", "but", "eat", "fat", "hat", "mat", "oat",
-    "pat", "rat", "vat", "abt", "bath", "bats"};
+    "pat", "rat", "abt", "bath", "bats"};
 
 class SpellingDictionaryTest : public WordsleuthWorld {
  protected:
@@ -118,6 +118,16 @@ TEST_F(SpellingDictionaryTest, UsesAtMostTwelveCorrections) {
     EXPECT_EQ(Cached(), 0u);
   }
   EXPECT_EQ(MainSpellingDictionary(), iSpellingDictionary);
+
+  // The engine offers all twenty; the list takes twelve.
+  SpellingDictionary_OpenDictionaries(dictionary);
+  SpellingDictionary_GetCorrections(dictionary, Text(u"bat"));
+  EXPECT_EQ(spell_host::LoadWord(Context() + kAlternativesOffset + spell_engine::kVectorSize), 20u);
+  const RAMReference list = ObjectList_NewList();
+  EXPECT_EQ(GetCoupons(list), 12u);
+  EXPECT_EQ(list_calls::Count(list), 12u);
+  SpellingDictionary_CloseDictionaries(dictionary);
+  spell_host::DestroyMemoryBlocks();
 }
 
 TEST_F(SpellingDictionaryTest, CorrectsFromTheFullDictionary) {

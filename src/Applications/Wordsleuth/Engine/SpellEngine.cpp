@@ -80,21 +80,27 @@ uint32_t LoadBlock(uint32_t context, uint32_t b) {
   return length;
 }
 
-// Walks the words of block b, calling `each`(word) until it answers false.
+// Walks the words of block b, calling `each`(word, folded, shared) until it
+// answers false; `shared` is how many leading bytes the word has in common
+// with the one before, whose folded form is kept rather than made again.
 template <typename Each>
 void EachWordOfBlock(uint32_t context, uint32_t b, Each each) {
   const uint32_t length = LoadBlock(context, b);
   const uint32_t block = Get(context, kBlock);
-  Word word;
+  Word word, folded;
   for (uint32_t p = 0; p + 2 <= length;) {
     const uint32_t shared = LoadByte(block + p), rest = LoadByte(block + p + 1);
     p += 2;
     // A malformed entry ends the block rather than reading past it.
     if (shared > word.length || rest > length - p || shared + rest > kLongestWord) return;
-    for (uint32_t i = 0; i < rest; ++i) word.bytes[shared + i] = LoadByte(block + p + i);
-    word.length = shared + rest;
+    for (uint32_t i = 0; i < rest; ++i) {
+      const uint8_t c = LoadByte(block + p + i);
+      word.bytes[shared + i] = c;
+      folded.bytes[shared + i] = zot::Folded(c);
+    }
+    word.length = folded.length = shared + rest;
     p += rest;
-    if (!each(word)) return;
+    if (!each(word, folded, shared)) return;
   }
 }
 
@@ -115,19 +121,26 @@ int64_t BlockFor(uint32_t context, const Word& folded) {
 
 bool IsKnown(uint32_t context, const Word& word) {
   if (word.length > Get(context, kLongest)) return false;
-  Word folded;
-  Fold(word, folded);
-  const int64_t b = BlockFor(context, folded);
+  Word target;
+  Fold(word, target);
+  const int64_t b = BlockFor(context, target);
   if (b < 0) return false;
   const zot::WordCase wordCase = zot::CaseOf(word.bytes, word.length);
   bool known = false;
-  EachWordOfBlock(context, uint32_t(b), [&](const Word& entry) {
-    Word entryFolded;
-    Fold(entry, entryFolded);
-    const int order = Compare(entryFolded, folded);
-    if (order == 0)
+  // How far the entry's folded form agrees with the target's: an entry that
+  // keeps more of the one before than that agreed on stands where it stood.
+  uint32_t agreed = 0;
+  EachWordOfBlock(context, uint32_t(b), [&](const Word& entry, const Word& folded, uint32_t shared) {
+    if (shared > agreed) return true;
+    agreed = shared;
+    while (agreed < folded.length && agreed < target.length && folded.bytes[agreed] == target.bytes[agreed]) ++agreed;
+    if (agreed == folded.length && agreed == target.length) {
       known = zot::CaseMatches(zot::CaseOf(entry.bytes, entry.length), wordCase, Compare(entry, word) == 0);
-    return !known && order <= 0;
+      return !known;
+    }
+    // Past the target: it is not in the block.
+    const bool before = agreed == folded.length || (agreed < target.length && folded.bytes[agreed] < target.bytes[agreed]);
+    return before;
   });
   return known;
 }
@@ -334,32 +347,41 @@ int32_t SpellTextBlock(uint32_t context, uint32_t text, int32_t count, int32_t* 
                        int32_t* unused, uint32_t) {
   if (unused) *unused = 0;
   if (!IsOpen(context) || count <= 0) return 0;
+  Word word;
   for (int32_t i = 0; i < count;) {
-    if (!IsTokenByte(LoadByte(text + uint32_t(i)))) {
+    uint8_t c = LoadByte(text + uint32_t(i));
+    if (!IsTokenByte(c)) {
       ++i;
       continue;
     }
-    int32_t start = i, end = i;
+    // The token's bytes, each loaded once; the word is what the quotes
+    // around it leave.
+    const int32_t tokenStart = i;
     bool digit = false;
-    while (end < count && IsTokenByte(LoadByte(text + uint32_t(end)))) {
-      digit = digit || IsDigit(LoadByte(text + uint32_t(end)));
-      ++end;
+    uint32_t kept = 0;
+    for (; i < count && IsTokenByte(c); c = ++i < count ? LoadByte(text + uint32_t(i)) : 0) {
+      digit = digit || IsDigit(c);
+      if (kept < kSlot) word.bytes[kept] = c;
+      ++kept;
     }
-    i = end;
-    // Quotes around a word are not part of it.
-    while (start < end && LoadByte(text + uint32_t(start)) == '\'') ++start;
-    while (end > start && LoadByte(text + uint32_t(end - 1)) == '\'') --end;
-    if (start == end || digit) continue;
-    Word word;
+    uint32_t first = 0, last = uint32_t(i - tokenStart);
+    while (first < last && first < kSlot && word.bytes[first] == '\'') ++first;
+    while (last > first && last <= kSlot && word.bytes[last - 1] == '\'') --last;
+    if (last > kSlot) {
+      // Too long to keep whole: its end is read again.
+      while (last > first && LoadByte(text + uint32_t(tokenStart) + last - 1) == '\'') --last;
+    }
+    if (first == last || digit) continue;
     bool known = false;
-    if (uint32_t(end - start) <= kLongestWord) {
-      word.length = uint32_t(end - start);
-      for (uint32_t k = 0; k < word.length; ++k) word.bytes[k] = LoadByte(text + uint32_t(start) + k);
+    if (last - first <= kLongestWord) {
+      word.length = last - first;
+      if (first != 0)
+        for (uint32_t k = 0; k < word.length; ++k) word.bytes[k] = word.bytes[first + k];
       known = IsKnown(context, word);
     }
     if (!known) {
-      if (wordStart) *wordStart = start;
-      if (wordLength) *wordLength = end - start;
+      if (wordStart) *wordStart = tokenStart + int32_t(first);
+      if (wordLength) *wordLength = int32_t(last - first);
       return 1;
     }
   }
@@ -386,12 +408,13 @@ int32_t DoCorrections(uint32_t context, uint32_t word, uint32_t alternatives, ui
   Ranking ranking;
   const uint32_t blocks = Get(context, kBlockCount);
   for (uint32_t b = 0; b < blocks; ++b)
-    EachWordOfBlock(context, b, [&](const Word& entry) {
+    EachWordOfBlock(context, b, [&](const Word& entry, const Word& folded, uint32_t) {
+      const Rank rank = RankOf(typedFolded, folded);
+      if (rank == kUnrelated) return true;
       Suggestion s;
       s.word = entry;
-      Fold(entry, s.folded);
-      s.rank = RankOf(typedFolded, s.folded);
-      if (s.rank == kUnrelated) return true;
+      s.folded = folded;
+      s.rank = rank;
       TakeCase(s.word, typedCase);
       if (Compare(s.word, typed) == 0) return true;
       ranking.Offer(s);

@@ -7,8 +7,10 @@
 //     shares with the word before it in the block (0 for the block's first),
 //     a byte of the length of the rest, and the rest
 //   index: per block its offset and the offset (from the index's start) of
-//     its first word, folded to lower case; then those first words, each
-//     ending in a zero byte
+//     its key; then the keys, each ending in a zero byte. A block's key is
+//     the shortest start of its first word, folded to lower case, that sorts
+//     after the last word of the block before (for the first block, its
+//     first letter)
 //
 // Words are ASCII letters and apostrophes, sorted by their lower-case form
 // and then by their bytes, so that the case forms of one word stand together;

@@ -40,6 +40,16 @@ uint32_t Shared(std::string_view a, std::string_view b) {
   return n;
 }
 
+// The shortest start of `first` (at least one byte) that sorts after `before`:
+// whatever lies between the last word of one block and the first of the next
+// finds the one or the other, and neither holds it.
+std::string Key(const std::string& before, const std::string& first) {
+  for (size_t n = 1; n < first.size(); ++n)
+    if (std::string_view(first).substr(0, n) > std::string_view(before))
+      return first.substr(0, n);
+  return first;
+}
+
 }  // namespace
 
 bool ZotOrder(std::string_view a, std::string_view b) {
@@ -78,7 +88,7 @@ std::vector<uint8_t> WriteZot(std::vector<std::string> words, uint32_t blockTarg
       if (!blockOffsets.empty()) longestBlock = std::max(longestBlock, uint32_t(bytes.size() - blockStart));
       blockStart = uint32_t(bytes.size());
       blockOffsets.push_back(blockStart);
-      firstWords.push_back(FoldedWord(word));
+      firstWords.push_back(Key(i == 0 ? std::string() : FoldedWord(words[i - 1]), FoldedWord(word)));
       previous.clear();
     }
     const uint32_t shared = Shared(previous, word);

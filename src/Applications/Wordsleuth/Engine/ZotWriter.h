@@ -13,7 +13,7 @@ namespace zot {
 
 // Blocks of about this many bytes keep a lookup's read small and the index
 // within the engine's memory.
-inline constexpr uint32_t kDefaultBlockTarget = 640;
+inline constexpr uint32_t kDefaultBlockTarget = 384;
 
 // The words of a list, one a line, that the dictionary can hold: ASCII letters
 // and apostrophes with at least one letter, at most kLongestWord long, sorted

@@ -6,10 +6,7 @@
 #include "Applications/Wordsleuth/Engine/SpellEngine.h"
 #include "Applications/Wordsleuth/Engine/SpellHost.h"
 
-CountingHost& CountingHost::Get() {
-  static CountingHost host;
-  return host;
-}
+CountingHost CountingHost::host_;
 
 void CountingHost::Reset() {
   std::fill(memory_.begin(), memory_.begin() + next_, uint8_t(0xA5));

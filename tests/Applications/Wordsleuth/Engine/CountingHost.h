@@ -11,7 +11,7 @@
 
 class CountingHost {
  public:
-  static CountingHost& Get();
+  static CountingHost& Get() { return host_; }
 
   void Reset();
   void AddFile(std::string name, std::vector<uint8_t> bytes);
@@ -44,6 +44,7 @@ class CountingHost {
   }
 
  private:
+  static CountingHost host_;
   std::vector<uint8_t> memory_ = std::vector<uint8_t>(16u << 20);
   uint32_t next_ = 0x1000;
   std::map<uint32_t, uint32_t> blocks_;

@@ -95,6 +95,7 @@ TEST_F(SpellEngineTest, KnowsWordsUnderTheCaseRules) {
 
 TEST_F(SpellEngineTest, FindsTheFirstUnknownWordOfABlock) {
   OpenSmall();
+  static const std::string kLongQuoted = "the ''" + std::string(70, 'a') + "'' cat";
   struct Case {
     const char* text;
     int32_t start, length;
@@ -107,6 +108,7 @@ TEST_F(SpellEngineTest, FindsTheFirstUnknownWordOfABlock) {
       {"the dog-cat saw zebras", 16, 6},
       {"''teh'' cat", 2, 3},
       {"the na\xefve cat", 4, 5},
+      {kLongQuoted.c_str(), 6, 70},  // too long for any word, quotes and all
   };
   for (const Case& c : cases) EXPECT_EQ(Check(c.text), std::make_pair(c.start, c.length)) << c.text;
 }

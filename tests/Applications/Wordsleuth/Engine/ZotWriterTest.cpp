@@ -21,12 +21,13 @@ TEST(ZotWriter, WritesTheLayoutByHand) {
   // between Ab and ab; abd shares "ab" with abc.
   const std::vector<uint8_t> expected = {
       'Z', 'o', 't', '1', 0, 0, 0, 5, 0, 0, 0, 3, 0, 0, 0, 51,    // magic, words, blocks, index at 51
-      0, 0, 0, 33, 0, 0, 0, 8, 0, 0, 0, 3, 0, 0, 0, 0,            // index size, longest block, longest word
+      0, 0, 0, 32, 0, 0, 0, 8, 0, 0, 0, 3, 0, 0, 0, 0,            // index size, longest block, longest word
       0, 2, 'A', 'b', 0, 2, 'a', 'b',                             // block at 32
       0, 3, 'a', 'b', 'c', 2, 1, 'd',                             // block at 40
       0, 1, 'b',                                                  // block at 48
-      0, 0, 0, 32, 0, 0, 0, 24, 0, 0, 0, 40, 0, 0, 0, 27, 0, 0, 0, 48, 0, 0, 0, 31,
-      'a', 'b', 0, 'a', 'b', 'c', 0, 'b', 0};
+      0, 0, 0, 32, 0, 0, 0, 24, 0, 0, 0, 40, 0, 0, 0, 26, 0, 0, 0, 48, 0, 0, 0, 30,
+      // Keys: "a" (the first letter), "abc" (after "ab"), "b" (after "abd").
+      'a', 0, 'a', 'b', 'c', 0, 'b', 0};
   EXPECT_EQ(zot::WriteZot({"b", "abd", "ab", "Ab", "abc", "ab"}, 6), expected);
   EXPECT_EQ(ReadBack(expected), (std::vector<std::string>{"Ab", "ab", "abc", "abd", "b"}));
 }
@@ -43,7 +44,7 @@ TEST(ZotWriter, RoundTripsTheInstalledList) {
   ASSERT_TRUE(list) << "no word list at " << SPELLING_WORD_LIST;
   const std::vector<std::string> words = zot::DictionaryWords(list);
   ASSERT_GT(words.size(), 90000u);
-  for (const uint32_t target : {64u, 640u, 4096u}) {
+  for (const uint32_t target : {64u, 384u, 4096u}) {
     const std::vector<uint8_t> bytes = zot::WriteZot(words, target);
     EXPECT_EQ(ReadBack(bytes), words) << target;
   }
