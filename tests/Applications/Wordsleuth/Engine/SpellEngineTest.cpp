@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "Applications/Wordsleuth/Engine/CountingHost.h"
+#include "Applications/Wordsleuth/Engine/HandWrittenZot.h"
 #include "Applications/Wordsleuth/Engine/SpellEngine.h"
 #include "Applications/Wordsleuth/Engine/SpellHost.h"
 #include "Applications/Wordsleuth/Engine/ZotWriter.h"
@@ -91,6 +92,24 @@ TEST_F(SpellEngineTest, KnowsWordsUnderTheCaseRules) {
       EXPECT_EQ(length, int32_t(strlen(c.word))) << c.word;
     }
   }
+}
+
+// The bytes written out by hand: every word is found in its block, and what
+// lies between blocks, before the first or after the last is not.
+TEST_F(SpellEngineTest, ReadsTheHandWrittenDictionary) {
+  Open(kHandWrittenZot);
+  struct Case {
+    const char* word;
+    bool known;
+  };
+  const Case cases[] = {
+      {"Ab", true}, {"ab", true}, {"AB", true}, {"abc", true}, {"abd", true}, {"b", true}, {"B", true},
+      {"a", false}, {"aa", false}, {"abb", false}, {"abcd", false}, {"abe", false}, {"ba", false}, {"c", false},
+      {"aB", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Check(c.word).first, c.known ? -1 : 0) << c.word;
+  // Deletions, then substitutions, then two edits.
+  EXPECT_EQ(Corrections("abx"), (std::vector<std::string>{"Ab", "ab", "abc", "abd", "b"}));
 }
 
 TEST_F(SpellEngineTest, FindsTheFirstUnknownWordOfABlock) {

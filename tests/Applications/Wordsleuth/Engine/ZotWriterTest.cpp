@@ -6,6 +6,7 @@
 
 #include "Applications/Wordsleuth/Engine/ZotFormat.h"
 #include "Applications/Wordsleuth/Engine/ZotWriter.h"
+#include "Applications/Wordsleuth/Engine/HandWrittenZot.h"
 
 namespace {
 
@@ -17,17 +18,7 @@ std::vector<std::string> ReadBack(const std::vector<uint8_t>& bytes) {
 }
 
 TEST(ZotWriter, WritesTheLayoutByHand) {
-  // Sorted: Ab, ab, abc, abd, b. A block ends at 6 bytes or more, but not
-  // between Ab and ab; abd shares "ab" with abc.
-  const std::vector<uint8_t> expected = {
-      'Z', 'o', 't', '1', 0, 0, 0, 5, 0, 0, 0, 3, 0, 0, 0, 51,    // magic, words, blocks, index at 51
-      0, 0, 0, 32, 0, 0, 0, 8, 0, 0, 0, 3, 0, 0, 0, 0,            // index size, longest block, longest word
-      0, 2, 'A', 'b', 0, 2, 'a', 'b',                             // block at 32
-      0, 3, 'a', 'b', 'c', 2, 1, 'd',                             // block at 40
-      0, 1, 'b',                                                  // block at 48
-      0, 0, 0, 32, 0, 0, 0, 24, 0, 0, 0, 40, 0, 0, 0, 26, 0, 0, 0, 48, 0, 0, 0, 30,
-      // Keys: "a" (the first letter), "abc" (after "ab"), "b" (after "abd").
-      'a', 0, 'a', 'b', 'c', 0, 'b', 0};
+  const std::vector<uint8_t>& expected = kHandWrittenZot;
   EXPECT_EQ(zot::WriteZot({"b", "abd", "ab", "Ab", "abc", "ab"}, 6), expected);
   EXPECT_EQ(ReadBack(expected), (std::vector<std::string>{"Ab", "ab", "abc", "abd", "b"}));
 }
