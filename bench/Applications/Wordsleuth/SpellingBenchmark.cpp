@@ -5,7 +5,9 @@
 // corrections of one misspelling.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
+#include <random>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -33,6 +35,9 @@ struct SpellingWorld {
     const std::vector<std::string> all = zot::DictionaryWords(list);
     known.insert(all.begin(), all.end());
     for (size_t i = 0; i < all.size() && words.size() < kWords; i += 19) words.push_back(all[i]);
+    // In no order the dictionary keeps, so that neighbours seldom share a block.
+    std::mt19937 order(173);
+    std::shuffle(words.begin(), words.end(), order);
     host.Reset();
     host.AddFile("Zot", zot::WriteZot(all));
     context = host.Allocate(spell_engine::kContextBlockSize);
