@@ -13,6 +13,7 @@
 #include "Applications/Mail/MailRoutines.h"
 #include "Applications/NameCards/NameCardsRoutines.h"
 #include "Applications/Phone/PhoneRoutines.h"
+#include "Applications/Wordsleuth/WordsleuthRoutines.h"
 #include "Applications/Desk/DeskScene.h"
 #include "Applications/Storeroom/StoreroomRoutines.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
@@ -160,6 +161,8 @@ void EnterSystemRoutines() {
   // The Internet mail's summaries and POP3 response stream.
   EnterInternetMailRoutines();
   EnterNameCardsRoutines();
+  // The spelling dictionary, its engine's host services and word lists.
+  EnterWordsleuthRoutines();
   InstallSerialServersRoutines();
   InstallDesktopLinkRoutines();
   InstallPDURoutines();
