@@ -11,6 +11,7 @@
 #include "Applications/InternetMail/SummaryList.h"
 #include "Applications/InternetMail/SummaryListItem.h"
 #include "Applications/InternetMail/SummaryListView.h"
+#include "BuildingBlocks/Contacts/SystemNameFormatter.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "Communications/MailFramework/InternetProvider.h"
 #include "Communications/MailFramework/InternetServiceInfo.h"
@@ -171,6 +172,74 @@ TEST_F(LinkedImageSummaryTest, ASummaryCountsItsMarkedItemsAndNamesItsSecondaryS
                                           operation_ItemSize.Value(), operation_ItemDate.Value(),
                                           operation_TinyImage.Value()};
   EXPECT_EQ(got, expected);
+}
+
+TEST_F(LinkedImageSummaryTest, ASummarySortsByEachColumnWithNewerLargerMarkedAndUnreadItemsFirst) {
+  ASSERT_FALSE(iDefaultNameFormatter.IsNil()) << "senders sort by their sort names";
+  const RAMReference summary = Object_NewTransient(kSummaryListClass, 0);
+  const struct {
+    const char *subject, *sender;
+    uint32_t date, time, size;
+    bool read, collect, remove;
+  } items[] = {
+      {"Lunch", "Ann Smith", 36500, 100, 300, true, false, false},
+      {"Agenda", "Bob Adams", 36500, 900, 100, false, true, false},
+      {"Zoo", "Cy Brown", 36400, 0, 500, false, true, true},
+      // No Date field.
+      {"Minutes", "Dee Jones", 0x7FFFFFFF, 0xFFFFFFFF, 300, true, false, true},
+  };
+  for (const auto& i : items) {
+    const RAMReference item = Object_NewTransient(kSummaryListItemClass, 0);
+    Send(item, operation_SetItemSubject, Text(i.subject).Value());
+    Send(item, operation_SetItemSender, Text(i.sender).Value());
+    Send(item, operation_SetItemDate, i.date);
+    Send(item, operation_SetItemTime, i.time);
+    Send(item, operation_SetItemSize, i.size);
+    Send(item, operation_SetWasRead, i.read);
+    Send(item, operation_SetShouldCollect, i.collect);
+    Send(item, operation_SetShouldDelete, i.remove);
+    Send(summary, operation_AddTo, item.Value());
+  }
+  // The order as the first letters of the subjects.
+  const auto order = [&] {
+    std::string letters;
+    for (uint32_t i = 1, n = Send(summary, operation_Count); i <= n; ++i)
+      letters += TextOf(Send(RAMReference(Send(summary, operation_At, i)), operation_ItemSubject))[0];
+    return letters;
+  };
+  const struct {
+    OperationNumber key;
+    bool reverse;
+    const char* order;
+  } cases[] = {
+      {operation_ItemSubject, false, "ALMZ"},
+      // Adams, Brown, Jones, Smith.
+      {operation_ItemSender, false, "AZML"},
+      // Newest first; a message without a date counts as the newest.
+      {operation_ItemDate, false, "MALZ"},
+      // Equal sizes go by the sender, the first secondary key.
+      {operation_ItemSize, false, "ZMLA"},
+      {operation_ItemSize, true, "AMLZ"},
+      {operation_ShouldCollect, false, "AZML"},
+      {operation_ShouldDelete, false, "ZMAL"},
+      // The status column: unread first.
+      {operation_TinyImage, false, "AZML"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.order);
+    Send(summary, operation_SetSortKey, c.key.Value());
+    Send(summary, operation_SetReverseOrder, c.reverse);
+    Send(summary, operation_MakeSorted);
+    EXPECT_EQ(order(), c.order);
+  }
+  // The same item compares equal, and a missing one comes first.
+  const RAMReference first = RAMReference(Send(summary, operation_At, 1));
+  const auto compare = [&](RAMReference a, RAMReference b) {
+    return int16_t(uint16_t(ObjectMethod(summary.Value(), operation_CompareItems, Arguments(1u, 2u, a.Value(), b.Value()))));
+  };
+  EXPECT_EQ(compare(first, first), 0);
+  EXPECT_EQ(compare(nilObject, first), -1);
+  EXPECT_EQ(compare(first, nilObject), 1);
 }
 
 // A response read through the image's stream over a line reader of a
