@@ -913,3 +913,34 @@ TEST_F(LinkedImageServiceTest, TheReportsMarksRetrieveAndDeleteAndWhatIsDeletedI
 }
 
 }  // namespace
+
+namespace {
+
+// The service's mode decides whether a message already read is collected:
+// mode 1 collects every message whatever the rules.
+TEST_F(LinkedImageServiceTest, InTheServicesCollectEverythingModeAReadMessageIsCollectedToo) {
+  const std::string read = "Status: RO\r\nSubject: Seen\r\n\r\nold\r\n", unread = "Subject: New\r\n\r\nnew\r\n";
+  const std::string script = "+OK 2 60\r\n+OK\r\n1 uid-one\r\n2 uid-two\r\n.\r\n"
+                             "+OK 1 " + std::to_string(read.size()) + "\r\n" + Retrieved(read.substr(0, read.find("\r\n\r\n") + 4)) +
+                             "+OK 2 " + std::to_string(unread.size()) + "\r\n" + Retrieved(unread.substr(0, unread.find("\r\n\r\n") + 4));
+  const struct {
+    uint32_t mode;
+    std::string script, retrieved, subjects;
+  } cases[] = {
+      {0, script + Retrieved(unread), "RETR 2\r\n", "New"},
+      {1, script + Retrieved(unread) + Retrieved(read), "RETR 2\r\nRETR 1\r\n", "New|Seen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Send(service, operation_SetMode, Arguments(c.mode));
+    const RAMReference ticket =
+        SendForObject(service, operation_MakeCollectionTransferTicket, Arguments(Choice("Fjord Net", 110).Value()));
+    const InBoxForTest inBox;
+    const ScriptedConnection connection(ticket, c.script);
+    ASSERT_TRUE(Try([&] { Send(ticket, operation_ProcessTransfer); }).IsNil());
+    EXPECT_EQ(connection.Written(), "STAT\r\nUIDL\r\nLIST 1\r\nTOP 1 0\r\nLIST 2\r\nTOP 2 0\r\n" + c.retrieved);
+    EXPECT_EQ(inBox.Subjects(), c.subjects);
+  }
+}
+
+}  // namespace
