@@ -360,9 +360,9 @@ class NoDelivery final : public internet_mail::MailboxDelivery {
 // reply address or the account.
 struct ProtocolTicket {
   StatusDisplay display;
-  NoDelivery delivery;
+  NoDelivery noDelivery;
   std::unique_ptr<internet_mail::InternetMailTransferTicket> ticket;
-  explicit ProtocolTicket(RAMReference self) : display(self) {
+  explicit ProtocolTicket(RAMReference self, internet_mail::MailboxDelivery* delivery = nullptr) : display(self) {
     const RAMReference choice = ReadReferenceField(self, tf::kServiceChoice);
     const RAMReference info = ServiceInfoOf(self);
     const std::string provider =
@@ -374,7 +374,8 @@ struct ProtocolTicket {
     if (Object_Implements(self, kPOPTransferTicketClass)) {
       ticket = std::make_unique<internet_mail::POPTransferTicket>(
           display, provider, host, port, Narrow(ReadReferenceField(self, pop_transfer_ticket_fields::kAccountName)),
-          Narrow(ReadReferenceField(self, pop_transfer_ticket_fields::kPassword)), delivery);
+          Narrow(ReadReferenceField(self, pop_transfer_ticket_fields::kPassword)),
+          delivery != nullptr ? *delivery : noDelivery);
     } else {
       const RAMReference reply =
           Exists(info) && Object_Implements(info, ClassNumber(SMTPServiceInfo_))
@@ -437,8 +438,9 @@ void InternetMailTransferTicket_DisconnectForTicket(RAMReference self) {
 }
 
 void InternetMailTransferTicket_OnConnection(
-    RAMReference self, const std::function<void(internet_mail::InternetMailTransferTicket&)>& step) {
-  ProtocolTicket protocol(self);
+    RAMReference self, const std::function<void(internet_mail::InternetMailTransferTicket&)>& step,
+    internet_mail::MailboxDelivery* delivery) {
+  ProtocolTicket protocol(self, delivery);
   TicketConnection connection(self);
   protocol.ticket->ResumeConnection(connection, &connection.Wire(), connection.HasDataLink());
   internet_mail::FailureKind failed;

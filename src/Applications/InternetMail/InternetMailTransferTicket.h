@@ -276,9 +276,14 @@ void InternetMailTransferTicket_DisconnectForTicket(RAMReference self);
 // Runs one step of the ticket's protocol (SMTP for an SMTPTransferTicket,
 // POP3 for a POPTransferTicket) over its open connection, through a C++
 // ticket of that protocol made for the step; the step's failures become
-// the image's.
+// the image's. A POP step delivers what it collects to `delivery` (nothing
+// is delivered without one).
+namespace internet_mail {
+class MailboxDelivery;
+}
 void InternetMailTransferTicket_OnConnection(
-    RAMReference self, const std::function<void(internet_mail::InternetMailTransferTicket&)>& step);
+    RAMReference self, const std::function<void(internet_mail::InternetMailTransferTicket&)>& step,
+    internet_mail::MailboxDelivery* delivery = nullptr);
 
 // The log-in and the goodbye of the ticket's protocol (SMTP for an
 // SMTPTransferTicket, POP3 for a POPTransferTicket) over its open

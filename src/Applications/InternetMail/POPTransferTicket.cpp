@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Applications/InternetMail/InBoxDelivery.h"
+#include "Applications/InternetMail/InternetMailService.h"
 #include "Applications/InternetMail/POPMessageStream.h"
 #include "Applications/InternetMail/SMTPTransferTicket.h"
 #include "Communications/MailFramework/RFC822Headers.h"
@@ -17,6 +19,7 @@
 #include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
@@ -434,10 +437,8 @@ void POPTransferTicket::ProcessTransfer(SummaryList& summary) {
 // The ticket in the image: its account, the HasAccountInfo accessors over
 // its own fields, the POP3 log-in and goodbye over its connection, and the
 // transfer of a report, which brings the ticket's summary list up to date
-// with the server's mailbox. Collecting (the rules, the In box) is not
-// bound in the image yet: such a transfer fails before it asks the server
-// anything, and the post office gives the ticket up, leaving every message
-// on the server.
+// with the server's mailbox and, collecting or for the report's marks,
+// delivers the messages it retrieves to the In box as message cards.
 
 namespace {
 
@@ -511,19 +512,37 @@ RAMReference SummaryListOf(RAMReference self) {
   return list;
 }
 
+// The mode of the service the ticket's choice names (1 collects every
+// message whatever the rules); 0 when it names none.
+uint32_t ServiceModeOf(RAMReference self) {
+  const RAMReference choice = ReadReferenceField(self, transfer_ticket_fields::kServiceChoice);
+  if (!Exists(choice)) return 0;
+  const RAMReference service = RAMReference(Ask(choice, operation_Service));
+  return Exists(service) && Object_Implements(service, kInternetMailServiceClass) ? Ask(service, operation_Mode) : 0;
+}
+
 void POPTransferTicket_ProcessTransfer(RAMReference self) {
-  if (ReadBitField(self, POP_TICKET_ONLY_UPDATE_SUMMARY) == 0) Fail(iTransferAborted);
+  const bool onlyUpdateSummary = ReadBitField(self, POP_TICKET_ONLY_UPDATE_SUMMARY) != 0;
   const RAMReference list = SummaryListOf(self);
   internet_mail::SummaryList summary;
   summary.latestUpdateDate = int32_t(ReadWordField(list, summary_list_fields::kLatestUpdateDate));
   summary.latestUpdateTime = ReadWordField(list, summary_list_fields::kLatestUpdateTime);
   for (uint32_t i = 1, n = list_support::CountOf(list); i <= n; ++i)
     summary.items.push_back(HostItem(list_support::AtOf(list, i)));
-  InternetMailTransferTicket_OnConnection(self, [&](internet_mail::InternetMailTransferTicket& base) {
-    auto& ticket = static_cast<internet_mail::POPTransferTicket&>(base);
-    ticket.SetOnlyUpdateSummary(true);
-    ticket.ProcessTransfer(summary);
-  });
+  internet_mail::InBoxDelivery delivery(self);
+  const uint32_t mode = ServiceModeOf(self);
+  InternetMailTransferTicket_OnConnection(
+      self,
+      [&](internet_mail::InternetMailTransferTicket& base) {
+        auto& ticket = static_cast<internet_mail::POPTransferTicket&>(base);
+        ticket.SetOnlyUpdateSummary(onlyUpdateSummary);
+        ticket.SetRules(mode, internet_mail::MailRules{});
+        ticket.ProcessTransfer(summary);
+        // The goodbye is a step of its own, after this one: what it lets
+        // the server delete is made permanent here.
+        if (ticket.DeleteSent()) delivery.CommitInBox();
+      },
+      &delivery);
   // The list holds the server's messages in its order, as the refresh
   // left them.
   while (list_support::CountOf(list) != 0) {

@@ -75,6 +75,8 @@ class POPTransferTicket : public InternetMailTransferTicket {
   void ProcessTransfer(SummaryList& summary);
   // Writes QUIT and abandons the connection; failed and done.
   void AbortForTicket();
+  // Whether a DELE went out since the last QUIT.
+  bool DeleteSent() const { return deleteSent_; }
 
   // The dialogue.
   uint32_t POPCommand(const char* command, const char* argument);

@@ -49,6 +49,14 @@ uint32_t SummaryList_CountActionType(RAMReference self, OperationNumber mark);
 // Adds the sender, subject, size, date and status keys to the list of
 // operation numbers, in that order.
 void SummaryList_SecondarySortKeys(RAMReference list);
+// The order of two items by one of the report's column keys: -1 when `a`
+// comes first. Senders by their sort names and subjects by their texts;
+// for the others larger sizes, newer dates, set marks and (the status
+// column) unread items come first. The same item is 0, nil comes first.
+int16_t SummaryList_CompareItemsBySortKey(RAMReference a, RAMReference b, OperationNumber key);
+// The list's order: by its sort key (reversed when asked), then by the
+// secondary keys in their order, unreversed.
+int16_t SummaryList_CompareItems(RAMReference self, RAMReference a, RAMReference b);
 
 std::span<const SystemMethod> SummaryListOperations();
 void InstallSummaryListRoutines();

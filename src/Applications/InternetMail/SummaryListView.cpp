@@ -7,7 +7,15 @@
 #include "BuildingBlocks/Time/DateTime.h"
 #include "Communications/MailFramework/InternetProvider.h"
 #include "Communications/MailFramework/InternetServiceInfo.h"
+#include "Communications/MailFramework/PostOffice.h"
+#include "Communications/MailFramework/TransferTicket.h"
+#include "Input/TouchInput.h"
+#include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/ListSupport.h"
+#include "ViewSystem/Corridors/Lock.h"
+#include "ViewSystem/ListViews/GridView.h"
+#include "ViewSystem/ListViews/ListView.h"
+#include "ViewSystem/ViewFramework/HasBuiltInScrollArrows.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/Kernel/TextServices.h"
@@ -183,6 +191,123 @@ void SummaryListView_SearchForSuggestions(RAMReference self, RAMReference handle
 
 namespace {
 
+// The report's columns, in order: key, left edge (view units), flags.
+struct ReportColumn {
+  OperationNumber key;
+  int32_t edge;
+  uint32_t flags;
+};
+constexpr ReportColumn kReportColumns[] = {
+    {operation_TinyImage, 0x400, 0},       {operation_ItemSender, 0x2A00, 0},   {operation_ItemSubject, 0x9B00, 0},
+    {operation_ItemDate, 0x10E00, 0},      {operation_ItemSize, 0x15400, 0x20}, {operation_ShouldCollect, 0x17A00, 0},
+    {operation_ShouldDelete, 0x1B200, 0},
+};
+// The titles, one a line; the status column has none.
+constexpr std::u16string_view kReportColumnTitles = u"\nFrom\nAbout\nWhen\nSize\nCollect\nDelete";
+
+std::u16string TitleLine(size_t index) {
+  size_t start = 0;
+  for (size_t i = 0; i < index; ++i) start = kReportColumnTitles.find(u'\n', start) + 1;
+  const size_t end = kReportColumnTitles.find(u'\n', start);
+  return std::u16string(kReportColumnTitles.substr(start, end == std::u16string_view::npos ? end : end - start));
+}
+
+RAMReference ShownSummary(RAMReference self) {
+  const RAMReference summary(Send(self, operation_List));
+  return Exists(summary) && Object_Implements(summary, kSummaryListClass) ? summary : nilObject;
+}
+
+RAMReference ServiceOfChoice(RAMReference choice) {
+  return Exists(choice) ? RAMReference(Send(choice, operation_Service)) : nilObject;
+}
+
+void Honk() { Intrinsic(system_services::kHonkIntrinsic); }
+
+void PlaySoundOf(RAMReference sound) {
+  if (Exists(sound)) Send(sound, operation_PlaySound);
+}
+
+void RedrawRow(RAMReference self, uint32_t row) {
+  Box box{};
+  if (GridView_RowBounds(self, row, &box, true)) Send(self, operation_DirtyBox, Arguments(HostWord(&box)));
+}
+
+ArgumentWord ListViewTouch(RAMReference self, RAMReference touchInput) {
+  return InheritedObjectMethod(kSummaryListViewClass, self.Value(), operation_Touch, Arguments(touchInput.Value()));
+}
+
+}  // namespace
+
+void SummaryListView_SetUpReportColumns(RAMReference self) {
+  Send(self, operation_SetColumnCount, Arguments(uint32_t(std::size(kReportColumns))));
+  for (size_t i = 0; i < std::size(kReportColumns); ++i) {
+    const uint32_t column = uint32_t(i + 1);
+    Send(self, operation_SetColumnKey, Arguments(column, kReportColumns[i].key.Value()));
+    Send(self, operation_SetColumnOffset, Arguments(column, uint32_t(kReportColumns[i].edge)));
+    Send(self, operation_SetColumnFlags, Arguments(column, kReportColumns[i].flags));
+    const std::u16string title = TitleLine(i);
+    const RAMReference text = title.empty() ? nilObject : NewTextOfCharacters(title);
+    Send(self, operation_SetColumnTitle, Arguments(column, text.Value()));
+  }
+}
+
+bool SummaryListView_TransferInProgress(RAMReference self) {
+  const RAMReference summary = ShownSummary(self);
+  const RAMReference service = summary.IsNil() ? nilObject : ServiceOfChoice(ReadReferenceField(summary, sf::kServiceChoice));
+  if (!Exists(service) || !Exists(iPostOffice)) return false;
+  const RAMReference tickets = ReadReferenceField(iPostOffice, post_office_fields::kTransfersInProgress);
+  for (uint32_t i = 1, n = Exists(tickets) ? CountOf(tickets) : 0; i <= n; ++i) {
+    const RAMReference ticket = AtOf(tickets, i);
+    if (!Exists(ticket)) continue;
+    const RAMReference other = ServiceOfChoice(ReadReferenceField(ticket, transfer_ticket_fields::kServiceChoice));
+    if (Exists(other) && Object_DirectID(other) == Object_DirectID(service)) return true;
+  }
+  return false;
+}
+
+void SummaryListView_Touch(RAMReference self, RAMReference touchInput) {
+  if (HasBuiltInScrollArrows_HandleTouchInScrollArrows(self, touchInput)) return;
+  Dot start{};
+  Send(touchInput, kStartPointOperation, Arguments(HostWord(&start)));
+  if (SummaryListView_TransferInProgress(self)) {
+    // The marks stay as the running transfer reads them.
+    if (Send(self, operation_InsideColumnTitle, Arguments(HostWord(&start))) == 0) Honk();
+    ListViewTouch(self, touchInput);
+    return;
+  }
+  uint32_t column = 0, row = 0;
+  const bool inCell = Yes(Send(self, operation_InsideCell, Arguments(HostWord(&start), HostWord(&column), HostWord(&row))));
+  const RAMReference summary = ShownSummary(self);
+  const uint32_t index = inCell ? ListView_CellToIndex(self, column, row) : 0;
+  const RAMReference item = index != 0 && Exists(summary) && index <= CountOf(summary) ? AtOf(summary, index) : nilObject;
+  if (!Exists(item)) {
+    ListViewTouch(self, touchInput);
+    return;
+  }
+  const bool deleting = Send(self, operation_ColumnKey, Arguments(column)) == operation_ShouldDelete.Value();
+  const OperationNumber getter = deleting ? operation_ShouldDelete : operation_ShouldCollect;
+  const OperationNumber setter = deleting ? operation_SetShouldDelete : operation_SetShouldCollect;
+  const uint32_t value = Yes(Send(item, getter)) ? 0 : 1;
+  if (Yes(Send(touchInput, kStartOptionKeyOperation))) {
+    for (uint32_t i = 1, n = CountOf(summary); i <= n; ++i) Send(AtOf(summary, i), setter, Arguments(value));
+    PlaySoundOf(iOrvikSound);
+    Send(self, operation_DirtyContent);
+  } else {
+    Send(item, setter, Arguments(value));
+    PlaySoundOf(iSwitchSound);
+    RedrawRow(self, row);
+  }
+}
+
+void SummaryListView_UpdateSummary(RAMReference self) {
+  if (SummaryListView_TransferInProgress(self)) return Honk();
+  const RAMReference summary = ShownSummary(self);
+  if (summary.IsNil() || !Exists(iPostOffice)) return;
+  PostOffice_MailSummaryForServiceChoice(iPostOffice, ReadReferenceField(summary, sf::kServiceChoice));
+}
+
+namespace {
+
 using namespace native_routine_table;
 using namespace internet_mail_code_words;
 
@@ -212,6 +337,43 @@ constexpr NamedMethod kMethods[] = {
        return 0;
      },
      "SummaryListView_ReplaceSummaryList"},
+    {operation_Init.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       InheritedObjectMethod(kSummaryListViewClass, s, operation_Init, a);
+       SummaryListView_SetUpReportColumns(Ref(s));
+       return 0;
+     },
+     "SummaryListView_Init"},
+    {operation_Touch.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       SummaryListView_Touch(Ref(s), Ref(a.words[0]));
+       return s;
+     },
+     "SummaryListView_Touch"},
+    // Both arrows stand at the middle of the content box's width.
+    {operation_ScrollArrowPositions.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       InheritedObjectMethod(kSummaryListViewClass, s, operation_ScrollArrowPositions, a);
+       Box content{};
+       Send(Ref(s), operation_ContentBox, Arguments(HostWord(&content)));
+       const int32_t middle = content.left + (content.right - content.left) / 2;
+       if (Dot* first = P<Dot>(a.words[0])) first->h = middle;
+       if (Dot* second = P<Dot>(a.words[1])) second->h = middle;
+       return 0;
+     },
+     "SummaryListView_ScrollArrowPositions"},
+    {operation_AboutToShow.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Send(Ref(s), operation_DirtyContent);
+       return InheritedObjectMethod(kSummaryListViewClass, s, operation_AboutToShow, a);
+     },
+     "SummaryListView_AboutToShow"},
+    {operation_UpdateSummary.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       SummaryListView_UpdateSummary(Ref(s));
+       return 0;
+     },
+     "SummaryListView_UpdateSummary"},
 };
 constexpr auto kEntries = MethodEntries(kMethods, kSummaryListViewFirst);
 

@@ -42,5 +42,20 @@ RAMReference SummaryListView_LastUpdated(RAMReference self);
 // handler, when no container is named or the view is near it.
 void SummaryListView_SearchForSuggestions(RAMReference self, RAMReference handler, RAMReference near, bool skip);
 
+// The report's columns: a status picture, From, About, When, Size,
+// Collect and Delete, at their left edges, the Size column's flags 0x20.
+void SummaryListView_SetUpReportColumns(RAMReference self);
+// Whether the post office is transferring for the shown summary's service.
+bool SummaryListView_TransferInProgress(RAMReference self);
+// A touch in a cell changes a mark to the opposite of the touched item's:
+// the Delete column's delete mark, any other column's collect mark; with
+// the option key every item's. During a transfer for the summary's
+// service a touch outside the column titles honks. Other touches are the
+// list view's.
+void SummaryListView_Touch(RAMReference self, RAMReference touchInput);
+// Asks the post office for a report update of the shown summary's service,
+// or honks while one of its transfers runs.
+void SummaryListView_UpdateSummary(RAMReference self);
+
 std::span<const SystemMethod> SummaryListViewOperations();
 void InstallSummaryListViewRoutines();

@@ -245,6 +245,15 @@ void PostOffice_CollectMailForServiceChoice(RAMReference self, RAMReference choi
   PostOffice_ProcessTransfers(self);
 }
 
+void PostOffice_MailSummaryForServiceChoice(RAMReference self, RAMReference choice) {
+  const RAMReference service = Exists(choice) ? Field(choice, service_choice_fields::kService) : nilObject;
+  if (!Exists(service)) return;
+  MakeQueues();
+  PostOffice_QueueMessagesToSend(RAMReference(Ask(service, operation_MakeSummaryTransferTicket, Arguments(choice.Value()))),
+                                 choice, nilObject);
+  PostOffice_ProcessTransfers(self);
+}
+
 void PostOffice_HandlePendingIO(RAMReference self, RAMReference stream, RAMReference service) {
   if (!Exists(service)) return;
   const RAMReference choice = Object_NewTransient(kServiceChoiceClass, kNoInitParameters);

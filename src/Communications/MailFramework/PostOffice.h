@@ -63,6 +63,9 @@ void PostOffice_Init(RAMReference self);
 void PostOffice_AddToSendQueue(RAMReference self, RAMReference card);
 // Queues the collection tickets the choice's service makes for it.
 void PostOffice_CollectMailForServiceChoice(RAMReference self, RAMReference choice);
+// The same for the service's mailbox report: its summary tickets queued
+// with no processed card, then the transfers run.
+void PostOffice_MailSummaryForServiceChoice(RAMReference self, RAMReference choice);
 // A connection that came in for the service: a collection ticket for it,
 // holding the stream, goes straight to the transfers in progress and the
 // service receives it.

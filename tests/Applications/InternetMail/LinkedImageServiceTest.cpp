@@ -44,6 +44,12 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/Volumes/BringupStage.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Runtime/System/System.h"
+#include "BuildingBlocks/Time/DateTime.h"
+#include "ViewSystem/Cards/Card.h"
+#include "ViewSystem/Cards/HasContentList.h"
+#include "ViewSystem/Cards/StackOfCards.h"
 #include "ViewSystem/Announcements/StatusAnnouncement.h"
 
 #include "SystemNumbers.h"
@@ -290,14 +296,22 @@ TEST_F(LinkedImageServiceTest, ATicketOfTheSameServerGoesOnOverTheOpenConnection
   const RAMReference next = SendForObject(service, operation_MakeCollectionTransferTicket, Arguments(choice.Value()));
   const RAMReference status = Object_NewTransient(kObjectListClass, kNoInitParameters);
   WriteReferenceField(old, tf::kStatusAnnouncement, status);
-  const RAMReference stream = ReadReferenceField(old, tf::kStream);
+  // The old ticket's connection is a script: the collection the new ticket
+  // goes on with finds an empty mailbox over it.
+  const RAMReference stream = Object_NewTransient(kMemoryStreamClass, 0);
+  MemoryStream_Open(stream, 0, true);
+  WriteReferenceField(old, tf::kStream, stream);
+  WriteReferenceField(old, mf::kStreamReader, LineReaderOver("+OK 0 0\r\n"));
   const RAMReference reader = ReadReferenceField(old, mf::kStreamReader);
   const RAMReference ownStream = ReadReferenceField(next, tf::kStream);
-  // The transfer the new ticket goes on with fails in the image for now;
-  // the connection has been handed on before it.
   const RAMReference failure =
       Try([&] { Send(service, operation_TransferAnother, Arguments(next.Value(), old.Value())); });
-  EXPECT_EQ(failure, iTransferAborted);
+  EXPECT_TRUE(failure.IsNil());
+  EXPECT_TRUE(TransferTicket_TransferDone(next));
+  MemoryStream_Open(stream, 0, false);
+  std::string written(MemoryStream_CountReadPending(stream), '\0');
+  MemoryStream_Read(stream, reinterpret_cast<uint8_t*>(written.data()), uint32_t(written.size()));
+  EXPECT_EQ(written, "STAT\r\n");
   EXPECT_EQ(ReadReferenceField(next, tf::kStream), stream);
   EXPECT_EQ(ReadReferenceField(next, mf::kStreamReader), reader);
   EXPECT_EQ(ReadReferenceField(next, tf::kStatusAnnouncement), status);
@@ -611,6 +625,40 @@ TEST_F(LinkedImageServiceTest, ACardWithNoMessageSendsNothing) {
   EXPECT_EQ(connection.Written(), "");
 }
 
+// The In box for a test: a stack of cards in the system's store, put in
+// iInBoxStack for the test's time.
+class InBoxForTest {
+ public:
+  InBoxForTest() : saved_(iInBoxStack) {
+    stack_ = Object_NewNear(kStackOfCardsClass, iSystem, kNoInitParameters);
+    iInBoxStack = stack_;
+  }
+  ~InBoxForTest() { iInBoxStack = saved_; }
+  InBoxForTest(const InBoxForTest&) = delete;
+  InBoxForTest& operator=(const InBoxForTest&) = delete;
+
+  // The cards in the In box now, before the user actor's queue runs.
+  uint32_t CountNow() const { return list_support::CountOf(stack_); }
+  // The cards, once the receiving's deferred moves have run.
+  std::vector<RAMReference> Cards() const {
+    Semaphore_CheckPendingRun(true);
+    std::vector<RAMReference> cards;
+    for (uint32_t i = 1, n = list_support::CountOf(stack_); i <= n; ++i) cards.push_back(list_support::AtOf(stack_, i));
+    return cards;
+  }
+  std::string Subjects() const {
+    std::string joined;
+    for (RAMReference card : Cards()) {
+      const RAMReference message = RAMReference(uint32_t(ObjectMethod(card.Value(), operation_Message)));
+      joined += (joined.empty() ? "" : "|") + Narrow(RAMReference(uint32_t(ObjectMethod(message.Value(), operation_Subject))));
+    }
+    return joined;
+  }
+
+ private:
+  RAMReference saved_, stack_;
+};
+
 TEST_F(LinkedImageServiceTest, TheImagesReportBringsTheTicketsSummaryUpToDateAndKeepsItsMarks) {
   const RAMReference ticket =
       SendForObject(service, operation_MakeSummaryTransferTicket, Arguments(Choice("Fjord Net", 110).Value()));
@@ -655,34 +703,244 @@ TEST_F(LinkedImageServiceTest, TheImagesReportBringsTheTicketsSummaryUpToDateAnd
   EXPECT_TRUE(seen[0].read) << "Status: RO";
   EXPECT_FALSE(seen[1].read);
   // The user marks the second to collect. The next report finds both by
-  // their identifiers and asks nothing more; the In box is not the image's
-  // yet, so the marked message stays on the server, still marked.
-  const RAMReference second = list_support::AtOf(ReadReferenceField(ticket, pop_transfer_ticket_fields::kSummaryList), 2);
-  Send(second, operation_SetShouldCollect, Arguments(1u));
-  EXPECT_EQ(report(uidl), "STAT\r\nUIDL\r\n");
+  // their identifiers, asks for nothing more about them and retrieves the
+  // marked one into the In box; it is read now, no longer marked.
+  const auto list = [&] { return ReadReferenceField(ticket, pop_transfer_ticket_fields::kSummaryList); };
+  const std::string second =
+      "+OK\r\nFrom: Bob <bob@b.test>\r\nSubject: Plans\r\nMessage-ID: <m2@b.test>\r\n\r\nNoon?\r\n.\r\n";
+  const InBoxForTest inBox;
+  Send(list_support::AtOf(list(), 2), operation_SetShouldCollect, Arguments(1u));
+  EXPECT_EQ(report(uidl + second), "STAT\r\nUIDL\r\nRETR 2\r\n");
   seen = items();
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[1].uid, "uid-two");
-  EXPECT_TRUE(seen[1].collect);
+  EXPECT_FALSE(seen[1].collect);
+  EXPECT_TRUE(seen[1].read);
+  EXPECT_EQ(inBox.Subjects(), "Plans");
   // A server that refuses UIDL: each message is matched by its date, time,
-  // size and Message-ID, and the mark is still kept.
-  EXPECT_EQ(report("+OK 2 400\r\n-ERR no UIDL here\r\n" + heads),
-            "STAT\r\nUIDL\r\nLIST 1\r\nTOP 1 0\r\nLIST 2\r\nTOP 2 0\r\n");
+  // size and Message-ID, and keeps its mark: the marked one, and only it,
+  // is retrieved again.
+  Send(list_support::AtOf(list(), 2), operation_SetShouldCollect, Arguments(1u));
+  EXPECT_EQ(report("+OK 2 400\r\n-ERR no UIDL here\r\n" + heads + second),
+            "STAT\r\nUIDL\r\nLIST 1\r\nTOP 1 0\r\nLIST 2\r\nTOP 2 0\r\nRETR 2\r\n");
   seen = items();
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_FALSE(seen[0].collect);
-  EXPECT_TRUE(seen[1].collect);
+  EXPECT_FALSE(seen[1].collect);
   EXPECT_TRUE(seen[0].read);
+  EXPECT_EQ(inBox.Subjects(), "Plans|Plans");
   // The server's mailbox emptied: so is the summary.
   EXPECT_EQ(report("+OK 0 0\r\n"), "STAT\r\n");
   EXPECT_TRUE(items().empty());
+}
 
-  // A collection asks the server nothing, and the post office gives it up.
-  const RAMReference collection =
-      SendForObject(service, operation_MakeCollectionTransferTicket, Arguments(Choice("Fjord Net", 110).Value()));
-  const ScriptedConnection connection(collection, uidl);
-  EXPECT_EQ(Try([&] { Send(collection, operation_ProcessTransfer); }), iTransferAborted);
-  EXPECT_EQ(connection.Written(), "");
+// A message as the server sends it in answer to RETR: "+OK", the bytes
+// with each line-start dot doubled, the dot line.
+std::string Retrieved(const std::string& message) {
+  std::string wire = "+OK\r\n";
+  for (size_t i = 0; i < message.size(); ++i) {
+    if ((i == 0 || message[i - 1] == '\n') && message[i] == '.') wire += '.';
+    wire += message[i];
+  }
+  return wire + ".\r\n";
+}
+
+struct Mailed {
+  RAMReference card, message;
+  explicit Mailed(RAMReference c) : card(c), message(uint32_t(ObjectMethod(c.Value(), operation_Message))) {}
+  RAMReference Get(OperationNumber operation) const { return RAMReference(uint32_t(ObjectMethod(message.Value(), operation))); }
+  // "name <address>" of each contact of one of the message's lists.
+  std::string People(OperationNumber list) const {
+    const RAMReference people = Get(list);
+    std::string joined;
+    for (uint32_t i = 1, n = Exists(people) ? list_support::CountOf(people) : 0; i <= n; ++i) {
+      const RAMReference contact = list_support::AtOf(people, i);
+      joined += (i > 1 ? ", " : "") + Narrow(RAMReference(uint32_t(ObjectMethod(contact.Value(), operation_Name)))) +
+                " <" + Narrow(SimpleContact_AddressText(contact)) + ">";
+    }
+    return joined;
+  }
+  std::string Text() const {
+    if (list_support::CountOf(message) == 0) return "(none)";
+    const std::u16string characters = TextCharacters(list_support::AtOf(message, 1));
+    return std::string(characters.begin(), characters.end());
+  }
+};
+
+TEST_F(LinkedImageServiceTest, TheImagesCollectionDeliversEachNewMessageToTheInBoxAsACard) {
+  const RAMReference choice = Choice("Fjord Net", 110);
+  const RAMReference ticket = SendForObject(service, operation_MakeCollectionTransferTicket, Arguments(choice.Value()));
+  struct Message {
+    std::string uid, bytes;
+    bool collected;  // the one already read stays on the server
+  } messages[] = {
+      {"uid-one",
+       "From: Ann Ash <ann@a.test>\r\nTo: me@home.test\r\nSubject: Old news\r\nMessage-ID: <m1@a.test>\r\n"
+       "Status: RO\r\n\r\nSeen before.\r\n",
+       false},
+      {"uid-two",
+       "From: Bob Birch <bob@b.test>\r\nTo: Me <me@home.test>\r\nCc: Cy <cy@c.test>, dee\r\nSubject: Plans\r\n"
+       "Message-ID: <m2@b.test>\r\nDate: Mon, 4 Jan 2027 10:30:00 +0000\r\n\r\nNoon?\r\n.\r\n.hidden line\r\nend\r\n",
+       true},
+      {"uid-three",
+       "From: cy@c.test\r\nTo: Me <me@home.test>\r\nReply-To: Cy Cole <cole@c.test>\r\nSubject: Re: Plans\r\n\r\n"
+       "Fine\r\nby me\r\n",
+       true},
+  };
+  std::string script = "+OK 3 900\r\n+OK\r\n", heads, retrievals, expected = "STAT\r\nUIDL\r\n", commands;
+  for (size_t i = 0; i < std::size(messages); ++i) script += std::to_string(i + 1) + " " + messages[i].uid + "\r\n";
+  script += ".\r\n";
+  for (size_t i = 0; i < std::size(messages); ++i) {
+    const std::string n = std::to_string(i + 1);
+    const std::string head = messages[i].bytes.substr(0, messages[i].bytes.find("\r\n\r\n") + 4);
+    heads += "+OK " + n + " " + std::to_string(messages[i].bytes.size()) + "\r\n" + Retrieved(head);
+    expected += "LIST " + n + "\r\nTOP " + n + " 0\r\n";
+  }
+  // Retrieved from the last to the first.
+  for (size_t i = std::size(messages); i-- > 0;) {
+    if (!messages[i].collected) continue;
+    retrievals += Retrieved(messages[i].bytes);
+    commands += "RETR " + std::to_string(i + 1) + "\r\n";
+  }
+  const InBoxForTest inBox;
+  const ScriptedConnection connection(ticket, script + heads + retrievals);
+  ASSERT_TRUE(Try([&] { Send(ticket, operation_ProcessTransfer); }).IsNil());
+  EXPECT_TRUE(TransferTicket_TransferDone(ticket));
+  // Nothing was deleted, so the cards wait for the user actor to move in.
+  EXPECT_EQ(connection.Written(), expected + commands);
+  EXPECT_EQ(inBox.CountNow(), 0u);
+  const std::vector<RAMReference> cards = inBox.Cards();
+  ASSERT_EQ(cards.size(), 2u);
+
+  // Each card as Python's email reads the message it came from.
+  const RAMReference list = ReadReferenceField(ticket, pop_transfer_ticket_fields::kSummaryList);
+  for (size_t k = 0; k < cards.size(); ++k) {
+    const size_t i = k == 0 ? 2 : 1;  // the order of retrieval
+    SCOPED_TRACE(messages[i].uid);
+    const Mailed mailed(cards[k]);
+    EXPECT_EQ(Object_ClassNumberOfObject(cards[k]), ClassNumber(Telecard_));
+    const std::string read = header_text::RunPython(
+        "import email, email.policy, sys\n"
+        "m = email.message_from_binary_file(sys.stdin.buffer, policy=email.policy.compat32)\n"
+        "print(m['Subject']); print(m.get_payload(decode=True).decode('ascii').replace('\\r\\n', '\\n'), end='')\n",
+        messages[i].bytes);
+    EXPECT_EQ(Narrow(mailed.Get(operation_Subject)) + "\n" + mailed.Text(), read);
+    // Received: in the In box, sent, locked, unseen, dated today.
+    EXPECT_TRUE(Card_Flag(cards[k], CardFlag::kSentFlag));
+    EXPECT_TRUE(Card_Flag(cards[k], CardFlag::kLocked));
+    EXPECT_FALSE(Card_Flag(cards[k], CardFlag::kWasSeen));
+    uint32_t time = 0;
+    EXPECT_EQ(int32_t(Send(cards[k], operation_DateReceived, Arguments(HostWord(&time)))), LocalDate());
+    // A reply goes back through the same provider.
+    const RAMReference replyChoice = mailed.Get(operation_ServiceChoice);
+    ASSERT_TRUE(Exists(replyChoice));
+    EXPECT_NE(replyChoice, choice);
+    EXPECT_EQ(Narrow(ReadReferenceField(replyChoice, cf::kInternetProviderName)), "Fjord Net");
+    EXPECT_EQ(Send(mailed.message, operation_DeliveryChoiceIndex), 1u);
+    // The summary knows the message as collected: read, no longer marked.
+    const RAMReference item = list_support::AtOf(list, uint32_t(i + 1));
+    EXPECT_TRUE(Yes(Send(item, operation_WasRead)));
+    EXPECT_FALSE(Yes(Send(item, operation_ShouldCollect)));
+  }
+  const Mailed plans(cards[1]), reply(cards[0]);
+  EXPECT_EQ(plans.People(operation_From), "Bob Birch <bob@b.test>");
+  EXPECT_EQ(Narrow(RAMReference(uint32_t(ObjectMethod(plans.Get(operation_Sender).Value(), operation_Name)))), "Bob Birch");
+  EXPECT_EQ(plans.People(operation_ToRecipients), "Me <me@home.test>");
+  // An address without a domain is at the server's.
+  EXPECT_EQ(plans.People(operation_CopyRecipients), "Cy <cy@c.test>, dee <dee@mail.test>");
+  EXPECT_EQ(Narrow(plans.Get(operation_MessageID)), "<m2@b.test>");
+  // The date sent is the one the report read from the same header.
+  uint32_t sentTime = 0;
+  const int32_t sentDate = int32_t(Send(plans.message, operation_DateSent, Arguments(HostWord(&sentTime))));
+  const RAMReference plansItem = list_support::AtOf(list, 2);
+  EXPECT_EQ(sentDate, int32_t(Send(plansItem, operation_ItemDate)));
+  EXPECT_EQ(sentTime, Send(plansItem, operation_ItemTime));
+  EXPECT_NE(sentTime, 0u);
+  EXPECT_EQ(reply.People(operation_ReplyTo), "Cy Cole <cole@c.test>");
+  EXPECT_EQ(reply.People(operation_CopyRecipients), "");
+
+  // The next collection: the server's identifiers name every message, all
+  // read now, so nothing more is asked or delivered.
+  TransferTicket_SetTransferDone(ticket, false);
+  const ScriptedConnection again(ticket, script);
+  ASSERT_TRUE(Try([&] { Send(ticket, operation_ProcessTransfer); }).IsNil());
+  EXPECT_EQ(again.Written(), "STAT\r\nUIDL\r\n");
+  EXPECT_EQ(inBox.Cards().size(), 2u);
+}
+
+TEST_F(LinkedImageServiceTest, TheReportsMarksRetrieveAndDeleteAndWhatIsDeletedIsInTheInBoxBeforeTheGoodbye) {
+  const std::string message = "From: Bob <bob@b.test>\r\nSubject: Plans\r\nMessage-ID: <m2@b.test>\r\n\r\nNoon?\r\n";
+  struct Case {
+    const char* what;
+    bool collect, del;
+    uint32_t size;  // what LIST says
+    std::string written;
+    uint32_t inBoxAtOnce, inBoxLater;
+    bool kept;  // the item still in the summary
+  } cases[] = {
+      {"collect and delete", true, true, 80, "RETR 1\r\nDELE 1\r\n", 1, 1, false},
+      {"collect only", true, false, 80, "RETR 1\r\n", 0, 1, true},
+      {"delete only", false, true, 80, "DELE 1\r\n", 0, 0, false},
+      // More than the store can hold: neither retrieved nor deleted.
+      {"too large to store", true, true, 4000000000u, "", 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RAMReference ticket =
+        SendForObject(service, operation_MakeSummaryTransferTicket, Arguments(Choice("Fjord Net", 110).Value()));
+    const std::string uidl = "+OK 1 " + std::to_string(c.size) + "\r\n+OK\r\n1 uid-one\r\n.\r\n";
+    const std::string head = "+OK 1 " + std::to_string(c.size) + "\r\n+OK\r\nSubject: Plans\r\n\r\n.\r\n";
+    const InBoxForTest inBox;
+    {
+      const ScriptedConnection learn(ticket, uidl + head);
+      ASSERT_TRUE(Try([&] { Send(ticket, operation_ProcessTransfer); }).IsNil());
+    }
+    const RAMReference list = ReadReferenceField(ticket, pop_transfer_ticket_fields::kSummaryList);
+    ASSERT_EQ(list_support::CountOf(list), 1u);
+    Send(list_support::AtOf(list, 1), operation_SetShouldCollect, Arguments(uint32_t(c.collect)));
+    Send(list_support::AtOf(list, 1), operation_SetShouldDelete, Arguments(uint32_t(c.del)));
+    TransferTicket_SetTransferDone(ticket, false);
+    const ScriptedConnection connection(ticket, uidl + Retrieved(message) + "+OK deleted\r\n");
+    ASSERT_TRUE(Try([&] { Send(ticket, operation_ProcessTransfer); }).IsNil());
+    EXPECT_EQ(connection.Written(), "STAT\r\nUIDL\r\n" + c.written);
+    EXPECT_EQ(inBox.CountNow(), c.inBoxAtOnce);
+    EXPECT_EQ(inBox.Cards().size(), c.inBoxLater);
+    EXPECT_EQ(list_support::CountOf(list), c.kept ? 1u : 0u);
+    if (c.kept) {
+      EXPECT_FALSE(Yes(Send(list_support::AtOf(list, 1), operation_ShouldDelete)));
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The service's mode decides whether a message already read is collected:
+// mode 1 collects every message whatever the rules.
+TEST_F(LinkedImageServiceTest, InTheServicesCollectEverythingModeAReadMessageIsCollectedToo) {
+  const std::string read = "Status: RO\r\nSubject: Seen\r\n\r\nold\r\n", unread = "Subject: New\r\n\r\nnew\r\n";
+  const std::string script = "+OK 2 60\r\n+OK\r\n1 uid-one\r\n2 uid-two\r\n.\r\n"
+                             "+OK 1 " + std::to_string(read.size()) + "\r\n" + Retrieved(read.substr(0, read.find("\r\n\r\n") + 4)) +
+                             "+OK 2 " + std::to_string(unread.size()) + "\r\n" + Retrieved(unread.substr(0, unread.find("\r\n\r\n") + 4));
+  const struct {
+    uint32_t mode;
+    std::string script, retrieved, subjects;
+  } cases[] = {
+      {0, script + Retrieved(unread), "RETR 2\r\n", "New"},
+      {1, script + Retrieved(unread) + Retrieved(read), "RETR 2\r\nRETR 1\r\n", "New|Seen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Send(service, operation_SetMode, Arguments(c.mode));
+    const RAMReference ticket =
+        SendForObject(service, operation_MakeCollectionTransferTicket, Arguments(Choice("Fjord Net", 110).Value()));
+    const InBoxForTest inBox;
+    const ScriptedConnection connection(ticket, c.script);
+    ASSERT_TRUE(Try([&] { Send(ticket, operation_ProcessTransfer); }).IsNil());
+    EXPECT_EQ(connection.Written(), "STAT\r\nUIDL\r\nLIST 1\r\nTOP 1 0\r\nLIST 2\r\nTOP 2 0\r\n" + c.retrieved);
+    EXPECT_EQ(inBox.Subjects(), c.subjects);
+  }
 }
 
 }  // namespace

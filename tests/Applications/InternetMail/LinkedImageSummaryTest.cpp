@@ -7,13 +7,18 @@
 #include <vector>
 
 #include "../../Environments/Windows/SimulatorWorld.h"
+#include "Applications/InternetMail/InternetMailService.h"
 #include "Applications/InternetMail/POPMessageStream.h"
+#include "Applications/InternetMail/POPTransferTicket.h"
 #include "Applications/InternetMail/SummaryList.h"
 #include "Applications/InternetMail/SummaryListItem.h"
 #include "Applications/InternetMail/SummaryListView.h"
+#include "BuildingBlocks/Contacts/SystemNameFormatter.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "Communications/MailFramework/InternetProvider.h"
 #include "Communications/MailFramework/InternetServiceInfo.h"
+#include "Communications/MailFramework/PostOffice.h"
+#include "Communications/MailFramework/TransferTicket.h"
 #include "Communications/Streams/MemoryStream.h"
 #include "Communications/Streams/Reader.h"
 #include "Communications/Streams/StreamReader.h"
@@ -30,6 +35,9 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 #include "Runtime/System/SystemServices.h"
+#include "ViewSystem/ListViews/GridView.h"
+#include "ViewSystem/ViewFramework/Touch.h"
+#include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #include "SystemNumbers.h"
@@ -171,6 +179,74 @@ TEST_F(LinkedImageSummaryTest, ASummaryCountsItsMarkedItemsAndNamesItsSecondaryS
                                           operation_ItemSize.Value(), operation_ItemDate.Value(),
                                           operation_TinyImage.Value()};
   EXPECT_EQ(got, expected);
+}
+
+TEST_F(LinkedImageSummaryTest, ASummarySortsByEachColumnWithNewerLargerMarkedAndUnreadItemsFirst) {
+  ASSERT_FALSE(iDefaultNameFormatter.IsNil()) << "senders sort by their sort names";
+  const RAMReference summary = Object_NewTransient(kSummaryListClass, 0);
+  const struct {
+    const char *subject, *sender;
+    uint32_t date, time, size;
+    bool read, collect, remove;
+  } items[] = {
+      {"Lunch", "Ann Smith", 36500, 100, 300, true, false, false},
+      {"Agenda", "Bob Adams", 36500, 900, 100, false, true, false},
+      {"Zoo", "Cy Brown", 36400, 0, 500, false, true, true},
+      // No Date field.
+      {"Minutes", "Dee Jones", 0x7FFFFFFF, 0xFFFFFFFF, 300, true, false, true},
+  };
+  for (const auto& i : items) {
+    const RAMReference item = Object_NewTransient(kSummaryListItemClass, 0);
+    Send(item, operation_SetItemSubject, Text(i.subject).Value());
+    Send(item, operation_SetItemSender, Text(i.sender).Value());
+    Send(item, operation_SetItemDate, i.date);
+    Send(item, operation_SetItemTime, i.time);
+    Send(item, operation_SetItemSize, i.size);
+    Send(item, operation_SetWasRead, i.read);
+    Send(item, operation_SetShouldCollect, i.collect);
+    Send(item, operation_SetShouldDelete, i.remove);
+    Send(summary, operation_AddTo, item.Value());
+  }
+  // The order as the first letters of the subjects.
+  const auto order = [&] {
+    std::string letters;
+    for (uint32_t i = 1, n = Send(summary, operation_Count); i <= n; ++i)
+      letters += TextOf(Send(RAMReference(Send(summary, operation_At, i)), operation_ItemSubject))[0];
+    return letters;
+  };
+  const struct {
+    OperationNumber key;
+    bool reverse;
+    const char* order;
+  } cases[] = {
+      {operation_ItemSubject, false, "ALMZ"},
+      // Adams, Brown, Jones, Smith.
+      {operation_ItemSender, false, "AZML"},
+      // Newest first; a message without a date counts as the newest.
+      {operation_ItemDate, false, "MALZ"},
+      // Equal sizes go by the sender, the first secondary key.
+      {operation_ItemSize, false, "ZMLA"},
+      {operation_ItemSize, true, "AMLZ"},
+      {operation_ShouldCollect, false, "AZML"},
+      {operation_ShouldDelete, false, "ZMAL"},
+      // The status column: unread first.
+      {operation_TinyImage, false, "AZML"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.order);
+    Send(summary, operation_SetSortKey, c.key.Value());
+    Send(summary, operation_SetReverseOrder, c.reverse);
+    Send(summary, operation_MakeSorted);
+    EXPECT_EQ(order(), c.order);
+  }
+  // The same item compares equal, and a missing one comes first.
+  const RAMReference first = RAMReference(Send(summary, operation_At, 1));
+  const auto compare = [&](RAMReference a, RAMReference b) {
+    return int16_t(uint16_t(ObjectMethod(summary.Value(), operation_CompareItems, Arguments(1u, 2u, a.Value(), b.Value()))));
+  };
+  EXPECT_EQ(compare(first, first), 0);
+  EXPECT_EQ(compare(nilObject, first), -1);
+  EXPECT_EQ(compare(first, nilObject), 1);
 }
 
 // A response read through the image's stream over a line reader of a
@@ -346,4 +422,139 @@ TEST_F(LinkedImageSummaryTest, TheReportViewKeepsOneSummaryForEachPOPServiceOffe
   EXPECT_FALSE(Exists(second));
   EXPECT_EQ(Send(summaries(), operation_Count), 1u);
   iInternetProviders = nilObject;
+}
+
+namespace {
+
+// A report view on the screen showing a summary of three unmarked items,
+// the summary belonging to a POP service of the Internet mail service.
+struct ReportOnScreen {
+  RAMReference view, summary, service, choice;
+  ReportOnScreen() {
+    const NewViewableParameters parameters{iScreen.Value(), {0, 0}};
+    view = Object_NewTransient(kSummaryListViewClass, HostWord(&parameters));
+    Viewable_SetContentSize(view, {0x1E000, 0x6000});
+    service = Object_NewTransient(kInternetMailServiceClass, kNoInitParameters);
+    choice = Object_NewTransient(kInternetServiceChoiceClass, kNoInitParameters);
+    WriteReferenceField(choice, internet_service_choice_fields::kInternetProviderName,
+                        NewTextOfCharacters(u"Fjord Net"));
+    ObjectMethod(choice.Value(), operation_SetService, Arguments(service.Value()));
+    summary = Object_NewTransient(kSummaryListClass, kNoInitParameters);
+    WriteReferenceField(summary, summary_list_fields::kServiceChoice, choice);
+    for (int i = 0; i < 3; ++i)
+      ObjectMethod(summary.Value(), operation_AddLast,
+                   Arguments(Object_NewTransient(kSummaryListItemClass, kNoInitParameters).Value()));
+    ObjectMethod(view.Value(), operation_SetList, Arguments(summary.Value()));
+  }
+  // The marks of the items, "c" for collect and "d" for delete, "-" for
+  // neither, one a row.
+  std::string Marks() const {
+    std::string marks;
+    for (uint32_t i = 1; i <= 3; ++i) {
+      const RAMReference item(uint32_t(ObjectMethod(summary.Value(), operation_At, Arguments(i))));
+      const bool collect = (ObjectMethod(item.Value(), operation_ShouldCollect) & 0xFF) != 0;
+      const bool remove = (ObjectMethod(item.Value(), operation_ShouldDelete) & 0xFF) != 0;
+      marks += std::string(i > 1 ? " " : "") + (collect ? "c" : "") + (remove ? "d" : "") + (collect || remove ? "" : "-");
+    }
+    return marks;
+  }
+  void Tap(uint32_t column, uint32_t row, bool option) const {
+    Box cell{};
+    ASSERT_TRUE(GridView_CellBounds(view, column, row, &cell, false)) << column << "," << row;
+    Viewable_TapHere(view, {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2}, option);
+  }
+};
+
+}  // namespace
+
+TEST_F(LinkedImageSummaryTest, TheReportsColumnsStandAtTheirEdgesUnderTheirTitles) {
+  const NewViewableParameters parameters{iScreen.Value(), {0, 0}};
+  const RAMReference view = Object_NewTransient(kSummaryListViewClass, HostWord(&parameters));
+  const struct {
+    OperationNumber key;
+    uint32_t edge, flags;
+    const char* title;
+  } columns[] = {
+      {operation_TinyImage, 0x400, 0, ""},       {operation_ItemSender, 0x2A00, 0, "From"},
+      {operation_ItemSubject, 0x9B00, 0, "About"},     {operation_ItemDate, 0x10E00, 0, "When"},
+      {operation_ItemSize, 0x15400, 0x20, "Size"},     {operation_ShouldCollect, 0x17A00, 0, "Collect"},
+      {operation_ShouldDelete, 0x1B200, 0, "Delete"},
+  };
+  ASSERT_EQ(Send(view, operation_ColumnCount), uint32_t(std::size(columns)));
+  for (uint32_t i = 1; i <= std::size(columns); ++i) {
+    SCOPED_TRACE(i);
+    const auto& c = columns[i - 1];
+    EXPECT_EQ(uint32_t(ObjectMethod(view.Value(), operation_ColumnKey, Arguments(i))) & 0xFFFF, c.key.Value());
+    EXPECT_EQ(uint32_t(ObjectMethod(view.Value(), operation_ColumnOffset, Arguments(i))), c.edge);
+    EXPECT_EQ(uint32_t(ObjectMethod(view.Value(), operation_ColumnFlags, Arguments(i))), c.flags);
+    EXPECT_EQ(TextOf(uint32_t(ObjectMethod(view.Value(), operation_ColumnTitle, Arguments(i)))), c.title);
+  }
+}
+
+TEST_F(LinkedImageSummaryTest, ATouchInACellFlipsThatRowsMarkAndAnOptionTouchEveryRows) {
+  const ReportOnScreen report;
+  const struct {
+    const char* what;
+    uint32_t column, row;
+    bool option;
+    const char* marks;
+  } steps[] = {
+      {"Collect of row 2", 6, 2, false, "- c -"},
+      {"Collect of row 2 again", 6, 2, false, "- - -"},
+      {"Delete of row 1", 7, 1, false, "d - -"},
+      // Any column but Delete changes the collect mark.
+      {"From of row 3", 2, 3, false, "d - c"},
+      {"Size of row 3", 5, 3, false, "d - -"},
+      // The touched row's mark decides the new one, for every row.
+      {"option Collect of row 1", 6, 1, true, "cd c c"},
+      {"option Delete of row 1", 7, 1, true, "c c c"},
+      {"option Collect of row 2", 6, 2, true, "- - -"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    report.Tap(step.column, step.row, step.option);
+    EXPECT_EQ(report.Marks(), step.marks);
+  }
+}
+
+TEST_F(LinkedImageSummaryTest, WhileItsServiceTransfersTheReportKeepsItsMarksAndAsksForNoUpdate) {
+  const ReportOnScreen report;
+  const RAMReference inProgress = ReadReferenceField(iPostOffice, post_office_fields::kTransfersInProgress);
+  ASSERT_TRUE(Exists(inProgress));
+  const auto queuedReports = [&] {
+    uint32_t count = 0;
+    for (uint32_t i = 1, n = Exists(iTransferOutQueue) ? Send(iTransferOutQueue, operation_Count) : 0; i <= n; ++i) {
+      const RAMReference ticket(Send(iTransferOutQueue, operation_At, i));
+      if (Object_Implements(ticket, kPOPTransferTicketClass) &&
+          (ObjectMethod(ticket.Value(), operation_OnlyUpdateSummary) & 0xFF) != 0)
+        ++count;
+    }
+    return count;
+  };
+  const auto ticketOf = [&](RAMReference service) {
+    const RAMReference choice = Object_NewTransient(kServiceChoiceClass, kNoInitParameters);
+    ObjectMethod(choice.Value(), operation_SetService, Arguments(service.Value()));
+    const RAMReference ticket = Object_NewTransient(kPOPTransferTicketClass, kNoInitParameters);
+    WriteReferenceField(ticket, transfer_ticket_fields::kServiceChoice, choice);
+    return ticket;
+  };
+  // A transfer of another service: the report's update waits in the queue
+  // behind it.
+  const RAMReference other = ticketOf(Object_NewTransient(kInternetMailServiceClass, kNoInitParameters));
+  ObjectMethod(inProgress.Value(), operation_AddLast, Arguments(other.Value()));
+  const uint32_t before = queuedReports();
+  ObjectMethod(report.view.Value(), operation_UpdateSummary);
+  EXPECT_EQ(queuedReports(), before + 1);
+  report.Tap(6, 1, false);
+  EXPECT_EQ(report.Marks(), "c - -");
+  // A transfer of the report's own service: neither marks nor updates.
+  const RAMReference own = ticketOf(report.service);
+  ObjectMethod(inProgress.Value(), operation_AddLast, Arguments(own.Value()));
+  ObjectMethod(report.view.Value(), operation_UpdateSummary);
+  EXPECT_EQ(queuedReports(), before + 1);
+  report.Tap(6, 1, false);
+  report.Tap(7, 2, true);
+  EXPECT_EQ(report.Marks(), "c - -");
+  ObjectMethod(inProgress.Value(), operation_Remove, Arguments(own.Value()));
+  ObjectMethod(inProgress.Value(), operation_Remove, Arguments(other.Value()));
 }
