@@ -9,6 +9,7 @@
 #include "Applications/Datebook/DatebookRoutines.h"
 #include "Applications/Commands/CommandsRoutines.h"
 #include "Applications/FileCabinet/FileCabinetRoutines.h"
+#include "Authoring/PartsCollection/PartsCollectionRoutines.h"
 #include "Applications/InternetMail/InternetMailRoutines.h"
 #include "Applications/Mail/MailRoutines.h"
 #include "Applications/NameCards/NameCardsRoutines.h"
@@ -73,6 +74,7 @@
 #include "ViewSystem/Lessons/LessonsRoutines.h"
 #include "ViewSystem/TextInput/TextInputRoutines.h"
 #include "Locales/Japan/JapaneseInputRoutines.h"
+#include "Locales/USA/USLocaleRoutines.h"
 #include "Testing/HWREngine/HWREngine.h"
 #include "ViewSystem/ListViews/ListViewsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
@@ -113,6 +115,8 @@ void EnterSystemRoutines() {
   EnterKeyboardsRoutines();
   EnterTextInputRoutines();
   EnterJapaneseInputRoutines();
+  // The US locale's keyboard and postal address formatter.
+  EnterUSLocaleRoutines();
   InstallHWREngineRoutines();
   EnterCardsRoutines();
   EnterShelfRoutines();
@@ -159,6 +163,8 @@ void EnterSystemRoutines() {
   EnterMailRoutines();
   // The Internet mail's summaries and POP3 response stream.
   EnterInternetMailRoutines();
+  // Authoring's parts collection: colour matrices, colour and category boxes.
+  EnterPartsCollectionRoutines();
   EnterNameCardsRoutines();
   InstallSerialServersRoutines();
   InstallDesktopLinkRoutines();
