@@ -8,6 +8,7 @@
 
 #include "../../Environments/Windows/SimulatorWorld.h"
 #include "BuildingBlocks/Contacts/AddressInfo.h"
+#include "BuildingBlocks/Contacts/ContactsRoutines.h"
 #include "BuildingBlocks/Contacts/FullContact.h"
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Locales/USA/USKeyboard.h"
@@ -19,6 +20,7 @@
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
@@ -185,6 +187,15 @@ TEST_F(USPostalAddressFormatterTest, ANewCityOfAUSAddressBringsTheStateAndZIPOfA
   Enter(address, u"Springfield");
   EXPECT_EQ(Parts(address), (std::vector<std::u16string>{u"Springfield", u"IL", u"62701"}));
   EXPECT_EQ(PostalAddressInfo_Part(address, kCountryLine), u"US");
+}
+
+TEST_F(USPostalAddressFormatterTest, TheImagesFormatterIsTheUSOne) {
+  ASSERT_TRUE(Object_HasObject(iDefaultPostalAddressFormatter.Value()));
+  EXPECT_EQ(Object_ClassNumberOfObject(iDefaultPostalAddressFormatter), kUSPostalAddressFormatterClass);
+  const RAMReference address = NewPostal(u"", u"", u"", u"US");
+  Send(iDefaultPostalAddressFormatter, operation_EnterPostalAddressPart, address.Value(), uint32_t(kCityLine),
+       Text(u"Springfield").Value());
+  EXPECT_EQ(Parts(address), (std::vector<std::u16string>{u"Springfield", u"IL", u"62701"}));
 }
 
 TEST_F(USPostalAddressFormatterTest, OnlyAnEmptyCityOfAnUpdatingUSAddressIsCompletedFromTheUS) {
