@@ -40,7 +40,7 @@ uint32_t ColorBoxIndex(RAMReference box, int32_t part) {
   const uint32_t column = (uint32_t(part) >> 8) & 0xFF, row = (uint32_t(part) >> 16) & 0xFF;
   if (column == 0 || row == 0) return 0;
   const Box content = ContentBox(box);
-  const uint32_t perRow = uint32_t(std::max(0, content.right - content.left) / c + 1);
+  const uint32_t perRow = uint32_t(std::max<int64_t>(0, int64_t(content.right) - content.left) / c + 1);
   return column + (row - 1) * perRow;
 }
 

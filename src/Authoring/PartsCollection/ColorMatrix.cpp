@@ -30,14 +30,14 @@ int32_t ColorMatrix_Columns(RAMReference matrix) {
   const int32_t c = ColorMatrix_CellSize(matrix);
   if (c <= 0) return 0;
   const Box content = ContentBox(matrix);
-  return std::max(0, content.right - content.left) / c + 1;
+  return int32_t(std::max<int64_t>(0, int64_t(content.right) - content.left) / c + 1);
 }
 
 int32_t ColorMatrix_Rows(RAMReference matrix) {
   const int32_t c = ColorMatrix_CellSize(matrix);
   if (c <= 0) return 0;
   const Box content = ContentBox(matrix);
-  return std::max(0, content.bottom - content.top) / c + 1;
+  return int32_t(std::max<int64_t>(0, int64_t(content.bottom) - content.top) / c + 1);
 }
 
 int32_t ColorMatrixConstrainedExtent(int32_t extent, int32_t cellSize) {
@@ -58,8 +58,8 @@ void ColorMatrix_AdjustSize(RAMReference matrix) {
   const int32_t c = ColorMatrix_CellSize(matrix);
   if (c <= 0) return;
   const Box content = ContentBox(matrix);
-  const int32_t width = content.right - content.left, height = content.bottom - content.top;
-  Viewable_SetContentSize(matrix, Dot{width / c * c, height / c * c});
+  const int64_t width = int64_t(content.right) - content.left, height = int64_t(content.bottom) - content.top;
+  Viewable_SetContentSize(matrix, Dot{int32_t(width / c * c), int32_t(height / c * c)});
 }
 
 int32_t ColorMatrix_CalcInsidePart(RAMReference matrix, const Dot* dot) {
@@ -69,10 +69,12 @@ int32_t ColorMatrix_CalcInsidePart(RAMReference matrix, const Dot* dot) {
   if (inherited != kContentPart || c <= 0) return inherited;
   const Box content = ContentBox(matrix);
   // A dot on the far edge belongs to the last cell, never to one beyond it.
-  const int32_t lastRow = std::max(0, content.bottom - content.top) / c;
-  const int32_t lastColumn = std::max(0, content.right - content.left) / c;
-  const int32_t row = std::clamp((dot->v - content.top) / c, 0, lastRow);
-  const int32_t column = std::clamp((dot->h - content.left) / c, 0, lastColumn);
+  // The sums are widened, so that no box or dot near the ends of the range
+  // overflows.
+  const int64_t lastRow = std::max<int64_t>(0, int64_t(content.bottom) - content.top) / c;
+  const int64_t lastColumn = std::max<int64_t>(0, int64_t(content.right) - content.left) / c;
+  const int32_t row = int32_t(std::clamp<int64_t>((int64_t(dot->v) - content.top) / c, 0, lastRow));
+  const int32_t column = int32_t(std::clamp<int64_t>((int64_t(dot->h) - content.left) / c, 0, lastColumn));
   return ColorCellPart({row, column});
 }
 

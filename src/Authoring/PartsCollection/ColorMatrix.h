@@ -31,7 +31,7 @@ struct ColorCell {
   int32_t row, column;  // from 0
 };
 inline constexpr int32_t ColorCellPart(ColorCell cell) {
-  return int32_t((uint32_t(cell.row + 1) << 16) + (uint32_t(cell.column + 1) << 8) + kCellPartMark);
+  return int32_t(((uint32_t(cell.row) + 1) << 16) + ((uint32_t(cell.column) + 1) << 8) + kCellPartMark);
 }
 inline constexpr bool IsColorCellPart(int32_t part) { return (uint32_t(part) & 0xFF) == kCellPartMark; }
 
