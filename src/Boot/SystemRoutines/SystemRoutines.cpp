@@ -9,6 +9,7 @@
 #include "Applications/Datebook/DatebookRoutines.h"
 #include "Applications/Commands/CommandsRoutines.h"
 #include "Applications/FileCabinet/FileCabinetRoutines.h"
+#include "Authoring/PartsCollection/PartsCollectionRoutines.h"
 #include "Applications/InternetMail/InternetMailRoutines.h"
 #include "Applications/Mail/MailRoutines.h"
 #include "Applications/NameCards/NameCardsRoutines.h"
@@ -74,6 +75,7 @@
 #include "ViewSystem/Lessons/LessonsRoutines.h"
 #include "ViewSystem/TextInput/TextInputRoutines.h"
 #include "Locales/Japan/JapaneseInputRoutines.h"
+#include "Locales/USA/USLocaleRoutines.h"
 #include "Testing/HWREngine/HWREngine.h"
 #include "ViewSystem/ListViews/ListViewsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
@@ -114,6 +116,8 @@ void EnterSystemRoutines() {
   EnterKeyboardsRoutines();
   EnterTextInputRoutines();
   EnterJapaneseInputRoutines();
+  // The US locale's keyboard and postal address formatter.
+  EnterUSLocaleRoutines();
   InstallHWREngineRoutines();
   EnterCardsRoutines();
   EnterShelfRoutines();
@@ -160,6 +164,8 @@ void EnterSystemRoutines() {
   EnterMailRoutines();
   // The Internet mail's summaries and POP3 response stream.
   EnterInternetMailRoutines();
+  // Authoring's parts collection: colour matrices, colour and category boxes.
+  EnterPartsCollectionRoutines();
   EnterNameCardsRoutines();
   // The spelling dictionary, its engine's host services and word lists.
   EnterWordsleuthRoutines();

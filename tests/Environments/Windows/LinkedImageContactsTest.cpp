@@ -21,6 +21,7 @@
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -92,7 +93,9 @@ TEST_F(LinkedImageContactsTest, TheBootBindsTheLocalesFormattersAndTheNumberChec
   EXPECT_EQ(TextAnswer(iDefaultNameFormatter, operation_LocaleCode), u"en_US");
 
   ASSERT_FALSE(iDefaultPostalAddressFormatter.IsNil());
-  EXPECT_EQ(Object_ClassNumberOfObject(iDefaultPostalAddressFormatter), kPostalAddressFormatterClass);
+  // The locale's formatter: the US one, a postal address formatter.
+  EXPECT_EQ(Object_ClassNumberOfObject(iDefaultPostalAddressFormatter), ClassNumber(USPostalAddressFormatter_));
+  EXPECT_TRUE(Object_Implements(iDefaultPostalAddressFormatter, kPostalAddressFormatterClass));
   for (uint32_t layout = 1; layout <= kLastPostalLayout; ++layout)
     EXPECT_EQ(PostalAddressFormatter_Separators(iDefaultPostalAddressFormatter, layout),
               BuiltInPostalSeparators(layout))

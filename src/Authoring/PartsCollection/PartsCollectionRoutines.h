@@ -1,0 +1,5 @@
+// Enters the parts collection's routines: colour matrices, colour
+// boxes and category boxes.
+#pragma once
+
+void EnterPartsCollectionRoutines();
