@@ -12,6 +12,7 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "ViewSystem/Keyboards/Keyboard.h"
 #include "ViewSystem/TextInput/PatternMatchingEngine.h"
 
 #include "SystemNumbers.h"
@@ -22,6 +23,7 @@
 static_assert(kJapaneseKeyboardClass == JapaneseKeyboard_);
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iJapaneseKeyboard;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iJapaneseCompositionTable;
 
 using namespace japanese_input;
 
@@ -284,10 +286,15 @@ const Routine kRoutines[] = {
     {"JapaneseKeyboard_Disappear", [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Disappear(Ref(s)), 0; }},
     {"JapaneseKeyboard_TypingToInputBuffer",
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TypingToInputBuffer(Ref(s)) ? 1 : 0; }},
+    {"JapaneseKeyboard_ComposeKeys",
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       return ComposeKeysIn(iJapaneseCompositionTable, uint16_t(a.words[0]), uint16_t(a.words[1]));
+     }},
 };
 
 const ImageIndexical kIndexicals[] = {
     {"iJapaneseKeyboard", &iJapaneseKeyboard},
+    {"iJapaneseCompositionTable", &iJapaneseCompositionTable},
 };
 
 }  // namespace

@@ -27,5 +27,8 @@ inline constexpr uint32_t kBufferAlwaysFlag = 4;
 // The package's keyboard (its panels 1 roman, 2 numbers, 3 kana, 4 romaji,
 // 5 handwriting, 6 symbols); nil when the package has none.
 extern RAMReference iJapaneseKeyboard;
+// The pairs of keys it joins: the system's accented letters and the kana
+// with their voicing marks.
+extern RAMReference iJapaneseCompositionTable;
 
 void InstallJapaneseKeyboardRoutines();

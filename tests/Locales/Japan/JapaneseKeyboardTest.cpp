@@ -24,6 +24,8 @@
 #include "Locales/Japan/TableAccess.h"
 #include "Locales/Japan/JapaneseInputPanel.h"
 #include "Locales/Japan/JapaneseKeyboard.h"
+#include "Locales/Japan/JapaneseSymbolPanel.h"
+#include "Locales/Japan/KanaPanel.h"
 #include "Locales/Japan/KKCController.h"
 #include "Locales/Japan/RomajiPanel.h"
 #include "Locales/Japan/SegmentArrayHolder.h"
@@ -408,6 +410,120 @@ TEST_F(JapaneseKeyboardTest, TypingABufferThatEndsInAnUnfixedNTypesTheKanaForN) 
   SetKatakana(false);
 }
 
+// ---- The kana and symbol panels ----
+
+TEST_F(JapaneseKeyboardTest, AKanaKeyIsFoundByItsRowAndColumnWithTheGapBeforeTheEleventh) {
+  UsePanel(3);
+  struct HitCase {
+    const char* name;
+    Dot point;
+    char16_t key;
+    Box box;  // when a key is hit
+  };
+  const int32_t gapStart = kKanaLeft + 10 * kKanaKeyPitch;
+  const HitCase cases[] = {
+      {"one unit above the first row", {0x800, 0x1FFF}, 0, {}},
+      {"the first key's corner", {0x800, 0x2000}, u'\u308F', {0x800, 0x2100, 0x2800, 0x2E00}},
+      {"left of the first key", {0x7FF, 0x2000}, 0, {}},
+      {"inside the gap: key 9", {gapStart + 0x100, 0x2000}, u'\u3042', {gapStart - 0x2300, 0x2100, gapStart - 0x300, 0x2E00}},
+      {"just before key 10", {gapStart + 0x3FF, 0x2000}, u'\u3042', {gapStart - 0x2300, 0x2100, gapStart - 0x300, 0x2E00}},
+      {"key 10", {gapStart + 0x400, 0x2000}, u'\u3063', {gapStart + 0x400, 0x2100, gapStart + 0x2400, 0x2E00}},
+      {"past the last key", {0x800 + 12 * 0x2300 + 0x400, 0x2000}, 0, {}},
+      {"the last row's place without a key", {gapStart + 0x400, 0x2000 + 4 * 0x1000}, 0,
+       {gapStart + 0x400, 0x6100, gapStart + 0x2400, 0x6E00}},
+      {"the last row's last key", {gapStart + 0x400 + 0x2300, 0x2000 + 4 * 0x1000}, u'\u3002',
+       {gapStart + 0x2700, 0x6100, gapStart + 0x4700, 0x6E00}},
+      {"below the last row", {0x800, 0x2000 + 5 * 0x1000}, 0, {}},
+  };
+  for (const HitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Box box{};
+    EXPECT_EQ(KanaPanel_HitTest(panel, c.point, &box, false), uint32_t(c.key));
+    if (c.key != 0 || c.box.right != 0) {
+      EXPECT_EQ(box, c.box);
+    }
+  }
+  // Katakana with small letters, for one key.
+  ObjectMethod(panel.Value(), operation_SetHiraganaMode, Arguments(0u));
+  ObjectMethod(panel.Value(), operation_SetIsSmallLetterMode, Arguments(1u));
+  EXPECT_EQ(KanaPanel_InternalMode(panel, false), 4u);
+  Box box{};
+  EXPECT_EQ(KanaPanel_HitTest(panel, {0x800 + 8 * 0x2300, 0x2000}, &box, false), uint32_t(u'\u30F5'));
+  ObjectMethod(panel.Value(), operation_KeyTyped, Arguments(uint32_t(u'\u30F5')));
+  EXPECT_EQ(KanaPanel_InternalMode(panel, false), 2u);
+  EXPECT_EQ(KanaPanel_HitTest(panel, {0x800 + 8 * 0x2300, 0x2000}, &box, false), uint32_t(u'\u30AB'));
+  ObjectMethod(panel.Value(), operation_SetHiraganaMode, Arguments(1u));
+  EXPECT_EQ(KanaPanel_InternalMode(panel, false), 1u);
+}
+
+struct ComposeCase {
+  const char* name;
+  std::u16string before;  // in the buffer first
+  std::u16string keys;
+  std::vector<Call> edits;
+  std::u16string reading;
+};
+
+TEST_F(JapaneseKeyboardTest, KanaKeysGoInAtTheCaretAndAVoicingMarkJoinsTheKanaBeforeIt) {
+  UsePanel(3);
+  const ComposeCase cases[] = {
+      {"two keys that do not join", u"", u"\u304B\u3093", {Edit(0, 0, u"\u304B\u3093")}, u"\u304B\u3093"},
+      {"a run ending in ka and the mark", u"", u"\u3057\u304B\u309B",
+       {Edit(0, 0, u"\u3057"), Edit(1, 0, u"\u304C")}, u"\u3057\u304C"},
+      {"the mark in the next call", u"\u304B", u"\u309B", {Edit(0, 1, u""), Edit(0, 0, u"\u304C")}, u"\u304C"},
+      {"ha and the semi-voicing mark", u"", u"\u306F\u309C", {Edit(0, 0, u"\u3071")}, u"\u3071"},
+      {"a delete first", u"\u304B\u3093", u"\b\u3057", {Edit(1, 1, u""), Edit(1, 0, u"\u3057")},
+       u"\u304B\u3057"},
+      {"a key, then a delete", u"\u304B", u"\u3057\b", {}, u"\u304B"},
+      {"a mark after nothing it joins", u"", u"\u3093\u309B", {Edit(0, 0, u"\u3093\u309B")}, u"\u3093\u309B"},
+  };
+  for (const ComposeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clear();
+    if (!c.before.empty()) AppendToPanel(c.before);
+    gCalls.clear();
+    EXPECT_EQ(AppendToPanel(c.keys), uint32_t(c.keys.size())) << "every key handled";
+    std::vector<Call> edits;
+    for (const Call& call : gCalls)
+      if (call.what == "edit") edits.push_back(call);
+    EXPECT_EQ(edits, c.edits);
+    EXPECT_EQ(Narrow(Reading()), Narrow(c.reading));
+  }
+}
+
+TEST_F(JapaneseKeyboardTest, TheSymbolPanelShowsOneSetAndItsLatinSetTypesTheAsciiSpace) {
+  UsePanel(6);
+  for (uint32_t set = 1; set <= 7; ++set) {
+    SCOPED_TRACE(set);
+    ObjectMethod(panel.Value(), operation_SetSymbolMode, Arguments(set));
+    EXPECT_EQ(uint32_t(ObjectMethod(panel.Value(), operation_SpaceCharacter)) & 0xFFFF, set == 5 ? 32u : 0x3000u);
+  }
+  struct HitCase {
+    uint32_t set;
+    Dot point;
+    char16_t key;
+  };
+  const HitCase cases[] = {
+      {1, {0xD00, 0x2000}, u'\u2460'},           // the first key of the first set
+      {1, {0xD00 - 0x16FF, 0x2000}, u'\u2460'},  // less than a pitch left of the indent
+      {1, {0xD00 - 0x1700, 0x2000}, 0},          // a whole pitch left
+      {4, {0xD00 + 0x1700, 0x2000 + 0x1400}, u'\uFF34'},  // row 1, key 1: T
+      {4, {0xD00 + 18 * 0x1700, 0x2000}, 0},    // past the row
+      {4, {0xD00, 0x2000 + 4 * 0x1400}, 0},      // below the rows
+      {4, {0xD00, 0x1FFF}, 0},                   // above them
+  };
+  for (const HitCase& c : cases) {
+    SCOPED_TRACE(c.point.h);
+    ObjectMethod(panel.Value(), operation_SetSymbolMode, Arguments(c.set));
+    Box box{};
+    EXPECT_EQ(JapaneseSymbolPanel_HitTest(panel, c.point, &box), uint32_t(c.key));
+    if (c.key == u'\uFF34') {
+      EXPECT_EQ(box, (Box{0xD00 + 0x1700, 0x2000 + 0x1400 + 0x100, 0xD00 + 0x1700 + 0x1700 - 0x300, 0x3500 + 0x1400 - 0x300}));
+    }
+  }
+  ObjectMethod(panel.Value(), operation_SetSymbolMode, Arguments(1u));
+}
+
 // ---- The keyboard ----
 
 TEST_F(JapaneseKeyboardTest, KeysOfOneKindGoOutAsOneRunInTheOrderTyped) {
@@ -431,6 +547,17 @@ TEST_F(JapaneseKeyboardTest, KeysOfOneKindGoOutAsOneRunInTheOrderTyped) {
   Keys(u"xy");
   EXPECT_EQ(gCalls, (std::vector<Call>{Append(u"xy"), Edit(1, 0, u"xy")}));
   EXPECT_EQ(Narrow(Reading()), Narrow(u"\u304Bxy"));
+  // The symbol panel's space is the full-width one: the run is cut there.
+  UsePanel(6);
+  Clear();
+  Keys(u"a b");
+  EXPECT_EQ(gCalls, (std::vector<Call>{Out(u"a"), Out(u"\u3000"), Out(u"b")}));
+  // The kana panel hands the whole run to the buffer.
+  UsePanel(3);
+  Clear();
+  Keys(u"\u304B\u3093\u3057\u309B");
+  EXPECT_EQ(gCalls[0], Append(u"\u304B\u3093\u3057\u309B"));
+  EXPECT_EQ(Narrow(Reading()), Narrow(u"\u304B\u3093\u3058"));
   UsePanel(4);
 }
 
