@@ -35,6 +35,7 @@ constexpr CodeWord RomajiPanelCode(uint32_t slot) { return SystemCode(47810 + sl
 constexpr CodeWord KanaPanelCode(uint32_t slot) { return SystemCode(47820 + slot); }           // to 47829
 constexpr CodeWord JapaneseSymbolPanelCode(uint32_t slot) { return SystemCode(47830 + slot); } // to 47839
 constexpr CodeWord JapaneseKeyboardCode(uint32_t slot) { return SystemCode(47840 + slot); }    // to 47859
+constexpr CodeWord JapaneseNameWindowCode(uint32_t slot) { return SystemCode(47860 + slot); }  // to 47869
 // 45060 to 45069 are the simulated recognizer's (Testing/HWREngine); 45090 on
 // the tests'.
 

@@ -5,6 +5,7 @@
 #include "Locales/Japan/InputBuffer.h"
 #include "Locales/Japan/JapaneseInputPanel.h"
 #include "Locales/Japan/JapaneseKeyboard.h"
+#include "Locales/Japan/JapaneseNameWindow.h"
 #include "Locales/Japan/JapaneseSymbolPanel.h"
 #include "Locales/Japan/KKCController.h"
 #include "Locales/Japan/KanaPanel.h"
@@ -28,4 +29,5 @@ void EnterJapaneseInputRoutines() {
   InstallKanaPanelRoutines();
   InstallJapaneseSymbolPanelRoutines();
   InstallJapaneseKeyboardRoutines();
+  InstallJapaneseNameWindowRoutines();
 }

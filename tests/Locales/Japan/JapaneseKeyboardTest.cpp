@@ -24,6 +24,10 @@
 #include "Locales/Japan/TableAccess.h"
 #include "Locales/Japan/JapaneseInputPanel.h"
 #include "Locales/Japan/JapaneseKeyboard.h"
+#include "Locales/Japan/JapaneseNameWindow.h"
+#include "BuildingBlocks/Contacts/FullContact.h"
+#include "ViewSystem/AttributeEditors/AttributeWindow.h"
+#include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "Locales/Japan/JapaneseSymbolPanel.h"
 #include "Locales/Japan/KanaPanel.h"
 #include "Locales/Japan/KKCController.h"
@@ -67,6 +71,10 @@
 #define TAVEL_GENERATED_HEADER "InputBuffer.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "RomajiPanel.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "AttributeWindow.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "AttributeStep.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "JapaneseAlphabetPanel.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -670,6 +678,154 @@ TEST_F(JapaneseKeyboardTest, DisappearingTypesEverythingOutAndPutsTheConverterTo
   EXPECT_EQ(what, (std::vector<std::string>{"typeOutTarget", "out", "finish", "sleep"}));
   EXPECT_TRUE(TextInputConverter_InputData(engine).IsNil()) << "asleep, its reading dropped";
   EXPECT_EQ(Reported(), reported);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The name window's romaniser ----
+
+TEST(KanaToRomanTest, ReadingsBecomeCapitalsWithDoubledConsonantsAndLongVowelsWrittenOnce) {
+  struct RomanCase {
+    std::u16string reading;
+    const char* roman;  // nullptr: no roman form
+  };
+  const RomanCase cases[] = {
+      {u"\u3055\u304F\u3089", "SAKURA"},                 // さくら
+      {u"\u30B5\u30AF\u30E9", "SAKURA"},                 // サクラ
+      {u"\u30B5\u30C8\u30A6", "SATO"},                   // サトウ
+      {u"\u30C8\u30AA\u30EA", "TOORI"},                  // トオリ
+      {u"\u30AA\u30AA\u30AD\u30A4", "OKII"},             // オオキイ
+      {u"\u30AD\u30E7\u30A6\u30C8", "KYOTO"},            // キョウト
+      {u"\u30B7\u30E3\u30C1\u30E7\u30A6", "SHACHO"},     // シャチョウ
+      {u"\u30B7\u30F3\u30D6\u30F3", "SHIMBUN"},          // シンブン
+      {u"\u30B5\u30F3\u30DD", "SAMPO"},                  // サンポ
+      {u"\u30B5\u30C3\u30DD\u30ED", "SAPPORO"},          // サッポロ
+      {u"\u30DE\u30C3\u30C1", "MATCHI"},                 // マッチ
+      {u"\u30BD\u30A6\u30A4", "SOUI"},                   // ソウイ
+      {u"\u30E9\u30FC\u30E1\u30F3", "RAMEN"},            // ラーメン
+      {u"\u3058\u3085\u3093", "JUN"},                    // じゅん
+      {u"", ""},
+      {u"\u6F22", nullptr},                              // a kanji
+      {u"\u3055 \u304F", nullptr},                       // a space
+      {u"\u3055k", nullptr},                             // a roman letter
+      {std::u16string(257, u'\u3042'), nullptr},         // too long a reading
+      {std::u16string(256, u'\u3042'), nullptr},         // the longest reading: checked below
+  };
+  for (const RomanCase& c : cases) {
+    SCOPED_TRACE(c.roman == nullptr ? "none" : c.roman);
+    const std::optional<std::u16string> letters = KanaToRomanLetters(c.reading);
+    if (c.reading.size() == 256) {
+      // 256 あ: the first a, then 255 more a (a bare a after a is written).
+      ASSERT_TRUE(letters.has_value());
+      EXPECT_EQ(letters->size(), 256u);
+      continue;
+    }
+    ASSERT_EQ(letters.has_value(), c.roman != nullptr);
+    if (c.roman != nullptr) {
+      std::u16string upper;
+      for (char16_t ch : *letters) upper += char16_t(ch - u'a' + u'A');
+      EXPECT_EQ(Narrow(upper), c.roman);
+    }
+  }
+  // More than 256 letters from fewer characters: no roman form.
+  EXPECT_FALSE(KanaToRomanLetters(std::u16string(100, u'\u30B7')).has_value()) << "300 letters of shi";
+  EXPECT_TRUE(KanaToRomanLetters(std::u16string(85, u'\u30B7')).has_value()) << "255 letters";
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The name window ----
+
+// A name window over a contact with one row for each of the six name
+// attributes, each row a text field.
+class JapaneseNameWindowTest : public JapaneseKeyboardTest {
+ protected:
+  JapaneseNameWindowTest() {
+    const NewViewableParameters parameters{iScreen.Value(), {Px(0), Px(0)}};
+    window = Object_NewTransient(kJapaneseNameWindowClass, HostWord(&parameters));
+    const RAMReference steps = Object_NewTransient(AttributeStepList_, 0);
+    const RAMReference fieldList = Object_NewTransient(ObjectList_, 0);
+    for (OperationNumber attribute : kRows) {
+      const RAMReference step = Object_NewTransient(AttributeStep_, 0);
+      WriteWordField(step, _AttributeStep_targetAttribute_fixedOffset_, attribute.Value());
+      list_calls::AddLast(steps, step);
+      const NewViewableParameters at{iScreen.Value(), {Px(0), Px(200)}};
+      const RAMReference field = Object_NewTransient(TextField_, HostWord(&at));
+      Viewable_SetContentSize(field, {Px(100), Px(20)});
+      ObjectMethod(field.Value(), operation_SetTextStyle, Arguments(iBook14.Value(), 7u));
+      list_calls::AddLast(fieldList, field);
+      fields.push_back(field);
+    }
+    AttributeWindow_SetStepList(window, steps);
+    AttributeWindow_SetAttributeFields(window, fieldList);
+    AttributeWindow_SetStepsPerPanel(window, uint32_t(std::size(kRows)));
+    WriteWordField(window, _AttributeWindow_currentPanel_fixedOffset_, 1);
+    contact = Object_NewTransient(kFullContactClass, 0);
+    WriteReferenceField(window, _AttributeWindow_editTarget_fixedOffset_, contact);
+  }
+  enum Row { kSortSurname, kSortGiven, kNativeSurname, kNativeGiven, kRomanSurname, kRomanGiven };
+  static constexpr OperationNumber kRows[] = {operation_SortNameSurname, operation_SortNameGivenName,
+                                              operation_NativeSurname,   operation_NativeGivenName,
+                                              operation_RomanSurname,    operation_RomanGivenName};
+  void Put(Row row, const std::u16string& text) {
+    ObjectMethod(fields[row].Value(), operation_ReplaceText,
+                 Arguments(NewTextFromCharacters(text.data(), uint32_t(text.size())).Value()));
+  }
+  std::u16string Text(Row row) const { return Characters(TextField_DataStore(fields[row])); }
+  void Leave(Row row) { ObjectMethod(window.Value(), operation_DeactivatingField, Arguments(fields[row].Value())); }
+
+  RAMReference window, contact;
+  std::vector<RAMReference> fields;
+};
+
+TEST_F(JapaneseNameWindowTest, LeavingTheReadingFillsOnlyAnEmptyRomanField) {
+  Put(kSortSurname, u"\u3055\u3068\u3046");  // さとう
+  Leave(kSortSurname);
+  EXPECT_EQ(Narrow(Text(kRomanSurname)), "SATO");
+  EXPECT_EQ(Text(kRomanGiven), u"") << "only the matching roman field";
+  Put(kSortGiven, u"\u3055\u304F\u3089");  // さくら
+  Put(kRomanGiven, u"Sakura");
+  Leave(kSortGiven);
+  EXPECT_EQ(Narrow(Text(kRomanGiven)), "Sakura") << "a roman field with text is never changed";
+  Put(kSortGiven, u"\u6F22");
+  Put(kRomanGiven, u"");
+  Leave(kSortGiven);
+  EXPECT_EQ(Text(kRomanGiven), u"") << "a kanji reading has no roman form";
+}
+
+TEST_F(JapaneseNameWindowTest, ARomanNativeNameMovesUnlessAPersonsOtherNativeNameIsJapanese) {
+  struct MoveCase {
+    const char* name;
+    uint32_t category;
+    std::u16string otherNative;
+    bool moved;
+  };
+  const MoveCase cases[] = {
+      {"a company", 0, u"\u592A\u90CE", true},
+      {"a person whose given name is Japanese", 1, u"\u592A\u90CE", false},
+      {"a person whose given name is roman", 1, u"Taro", true},
+      {"a person without a given name", 1, u"", true},
+  };
+  for (const MoveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (Row r : {kNativeSurname, kNativeGiven, kRomanSurname}) Put(r, u"");
+    ObjectMethod(contact.Value(), operation_SetCategory, Arguments(c.category));
+    Put(kNativeGiven, c.otherNative);
+    Put(kNativeSurname, u"Sato");
+    Leave(kNativeSurname);
+    EXPECT_EQ(Narrow(Text(kRomanSurname)), "Sato");
+    EXPECT_EQ(Narrow(Text(kNativeSurname)), c.moved ? "" : "Sato");
+  }
+  // A Japanese native name stays where it is and fills nothing.
+  for (Row r : {kNativeSurname, kRomanSurname}) Put(r, u"");
+  Put(kNativeSurname, u"\u4F50\u85E4");
+  Leave(kNativeSurname);
+  EXPECT_EQ(Text(kRomanSurname), u"");
+  EXPECT_EQ(Text(kNativeSurname), u"\u4F50\u85E4");
 }
 
 }  // namespace
