@@ -207,6 +207,7 @@ class JapaneseKeyboardTest : public ::testing::Test {
     return Note("accept", gSelf->accept_, s, a, n);
   }
   static ArgumentWord RecordTypeOutTarget(ArgumentWord s, const ArgumentWords& a, uint32_t n) {
+    if (gSelf->stallTypeOut_) return gCalls.push_back(Command("typeOutTarget (nothing)")), 0;
     return Note("typeOutTarget", gSelf->typeOutTarget_, s, a, n);
   }
   static ArgumentWord RecordFinish(ArgumentWord s, const ArgumentWords& a, uint32_t n) {
@@ -267,6 +268,7 @@ class JapaneseKeyboardTest : public ::testing::Test {
   Host::HeadlessWindow window_{{"screen", 0, 0, 480, 320}};
   SimulatorWorld world;
   bool recording_ = true;
+  bool stallTypeOut_ = false;  // the buffer's type-out takes nothing out
   SwappedRoutine edit_, append_, romajiAppend_, out_, convert_, tap_, cancel_, accept_, typeOutTarget_, finish_, sleep_;
   RAMReference buffer, keyboard, target, panel;
 };
@@ -683,6 +685,51 @@ TEST_F(JapaneseKeyboardTest, DisappearingTypesEverythingOutAndPutsTheConverterTo
 }  // namespace
 
 namespace {
+
+// ---- End to end through the keyboard ----
+
+TEST_F(JapaneseKeyboardTest, KanaAndRomajiKeysAreConvertedAndTheAcceptedWordReachesTheField) {
+  const std::u16string kanji = u"\u6F22\u5B57", reading = u"\u304B\u3093\u3058";
+  struct RoadCase {
+    const char* name;
+    uint32_t panel;
+    std::vector<std::u16string> taps;  // one key a tap
+  };
+  const RoadCase cases[] = {
+      {"kana", 3, {u"\u304B", u"\u3093", u"\u3057", u"\u309B"}},
+      {"romaji", 4, {u"k", u"a", u"n", u"n", u"j", u"i"}},
+  };
+  for (const RoadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    UsePanel(c.panel);
+    Clear();
+    for (const std::u16string& key : c.taps) Keys(key);
+    EXPECT_EQ(Narrow(Reading()), Narrow(reading));
+    EXPECT_EQ(Narrow(Characters(TextField_DataStore(buffer))), Narrow(reading)) << "shown in the buffer";
+    Keys(u" ");
+    EXPECT_TRUE(Converting());
+    EXPECT_EQ(Narrow(Characters(TextField_DataStore(buffer))), Narrow(kanji));
+    Keys(u"\r");
+    EXPECT_EQ(Narrow(Field()), Narrow(kanji));
+    EXPECT_EQ(Reading(), u"");
+    EXPECT_FALSE(Converting());
+  }
+  UsePanel(4);
+}
+
+TEST_F(JapaneseKeyboardTest, ATypeOutThatTakesNothingOutIsReportedAndEndsTheLoop) {
+  Clear();
+  AppendToPanel(u"ka");
+  const size_t reported = Reported();
+  stallTypeOut_ = true;
+  gCalls.clear();
+  ObjectMethod(keyboard.Value(), operation_TypeOutBufferedCharacters);
+  stallTypeOut_ = false;
+  EXPECT_EQ(gCalls, (std::vector<Call>{Command("typeOutTarget (nothing)")})) << "one pass, no spinning";
+  EXPECT_EQ(Reported(), reported + 1);
+  EXPECT_NE(LastReported().find("JapaneseKeyboard"), std::string::npos) << LastReported();
+  EXPECT_EQ(Narrow(Reading()), Narrow(u"\u304B")) << "nothing lost";
+}
 
 // ---- The name window's romaniser ----
 
