@@ -6,3 +6,5 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 
 inline constexpr ClassNumber kJapaneseAlphabetPanelClass{2605};
+
+void InstallJapaneseAlphabetPanelRoutines();

@@ -36,6 +36,7 @@ constexpr CodeWord KanaPanelCode(uint32_t slot) { return SystemCode(47820 + slot
 constexpr CodeWord JapaneseSymbolPanelCode(uint32_t slot) { return SystemCode(47830 + slot); } // to 47839
 constexpr CodeWord JapaneseKeyboardCode(uint32_t slot) { return SystemCode(47840 + slot); }    // to 47859
 constexpr CodeWord JapaneseNameWindowCode(uint32_t slot) { return SystemCode(47860 + slot); }  // to 47869
+constexpr CodeWord JapaneseAlphabetPanelCode(uint32_t slot) { return SystemCode(47870 + slot); }  // to 47879
 // 45060 to 45069 are the simulated recognizer's (Testing/HWREngine); 45090 on
 // the tests'.
 

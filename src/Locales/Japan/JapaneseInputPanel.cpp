@@ -1,5 +1,8 @@
 #include "Locales/Japan/JapaneseInputPanel.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "Locales/Japan/InputBuffer.h"
 #include "Locales/Japan/JapaneseInputCodeWords.h"
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
@@ -16,6 +19,14 @@
 #define TAVEL_GENERATED_HEADER "JapaneseInputPanel.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "InputPanel.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "RomajiPanel.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "KanaPanel.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "JapaneseSymbolPanel.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "JapaneseAlphabetPanel.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 static_assert(kJapaneseInputPanelClass == JapaneseInputPanel_);
@@ -67,6 +78,48 @@ uint32_t SpecialKeyNumber(RAMReference panel, uint16_t code) {
   return 0;
 }
 
+// The key's centre on the screen (the halving an arithmetic shift).
+bool SpecialKeyCenter(RAMReference panel, uint16_t code, Dot* centre) {
+  if (!Check(centre != nullptr, __LINE__, "center != nil")) return false;
+  const uint32_t n = SpecialKeyNumber(panel, code);
+  const RAMReference boxes = ListField(panel, _InputPanel_boxList_fixedOffset_);
+  if (n == 0 || !Exists(boxes) || 4 * n > list_calls::Count(boxes)) return false;
+  Box content{};
+  Viewable_ContentBox(panel, &content);
+  const auto at = [&](uint32_t i) { return int32_t(list_calls::IntegerAt(boxes, 4 * n - 4 + i)); };
+  centre->h = ((at(1) + at(3)) >> 1) + content.left;
+  centre->v = ((at(2) + at(4)) >> 1) + content.top;
+  return true;
+}
+
+// Where each panel class keeps the two lists of status images.
+struct StatusFields {
+  ClassNumber kind;
+  uint32_t input, converting;
+};
+constexpr StatusFields kStatusFields[] = {
+    {RomajiPanel_, _RomajiPanel_imageForInputStatus_fixedOffset_, _RomajiPanel_imageForConvertingStatus_fixedOffset_},
+    {KanaPanel_, _KanaPanel_imageForInputStatus_fixedOffset_, _KanaPanel_imageForConvertingStatus_fixedOffset_},
+    {JapaneseSymbolPanel_, _JapaneseSymbolPanel_imageForInputStatus_fixedOffset_,
+     _JapaneseSymbolPanel_imageForConvertingStatus_fixedOffset_},
+    {JapaneseAlphabetPanel_, _JapaneseAlphabetPanel_imageForInputStatus_fixedOffset_,
+     _JapaneseAlphabetPanel_imageForConvertingStatus_fixedOffset_},
+};
+
+RAMReference StatusImageList(RAMReference panel) {
+  const bool converting = JapaneseInput_BufferConverting();
+  if (!converting && !JapaneseInput_BufferHasCharacters()) return nilObject;
+  for (const StatusFields& f : kStatusFields)
+    if (IsA(panel, f.kind)) return ReadReferenceField(panel, converting ? f.converting : f.input);
+  return nilObject;
+}
+
+void DirtyImageAt(RAMReference panel, RAMReference image, Dot centre) {
+  Box box{};
+  Send(image, operation_ImageBoundsBox, Arguments(HostWord(&centre), HostWord(&box)));
+  Send(panel, operation_DirtyBox, Arguments(HostWord(&box)));
+}
+
 // The key's box on the screen, from its box in the panel's content.
 bool SpecialKeyBox(RAMReference panel, uint16_t code, Box* box) {
   const uint32_t n = SpecialKeyNumber(panel, code);
@@ -85,6 +138,63 @@ void OnInputStatusChanged(RAMReference panel) {
     if (SpecialKeyBox(panel, code, &box)) Send(panel, operation_DirtyBox, Arguments(HostWord(&box)));
   }
 }
+
+}  // namespace
+
+std::vector<StatusImage> JapaneseInputPanel_StatusImages(RAMReference panel) {
+  std::vector<StatusImage> images;
+  const RAMReference list = StatusImageList(panel);
+  if (!Exists(list)) return images;
+  const bool alternate = (Send(panel, operation_Mode) & kOptionModeFlag) != 0;
+  const uint32_t n = list_calls::Count(list);
+  if (!Check(n <= std::size(kSpecialKeys), __LINE__, "count <= 3")) return images;
+  for (uint32_t i = 1; i <= n; ++i) {
+    RAMReference image = list_calls::At(list, i);
+    if (!Check(Exists(image), __LINE__, "image != nil")) continue;
+    Dot centre{};
+    if (!SpecialKeyCenter(panel, kSpecialKeys[i - 1], &centre)) continue;
+    if (alternate) {
+      const RAMReference next = RAMReference(Send(image, operation_NextImage));
+      if (Exists(next)) image = next;
+    }
+    images.push_back({image, centre});
+  }
+  return images;
+}
+
+void JapaneseInputPanel_DrawSpecialKeys(RAMReference panel, bool draw) {
+  if (draw) {
+    for (StatusImage& s : JapaneseInputPanel_StatusImages(panel))
+      Send(s.image, operation_DrawImage, Arguments(HostWord(&s.centre)));
+    return;
+  }
+  // Both the image and its alternate are marked: the option key may have
+  // changed which one shows.
+  const RAMReference list = StatusImageList(panel);
+  const uint32_t n = Exists(list) ? std::min<uint32_t>(list_calls::Count(list), std::size(kSpecialKeys)) : 0;
+  for (uint32_t i = 1; i <= n; ++i) {
+    const RAMReference image = list_calls::At(list, i);
+    Dot centre{};
+    if (!Exists(image) || !SpecialKeyCenter(panel, kSpecialKeys[i - 1], &centre)) continue;
+    const RAMReference next = RAMReference(Send(image, operation_NextImage));
+    if (Exists(next)) DirtyImageAt(panel, next, centre);
+    DirtyImageAt(panel, image, centre);
+  }
+}
+
+void JapaneseInputPanel_SetMode(RAMReference panel, ClassNumber kind, const ArgumentWords& arguments) {
+  const bool before = (Send(panel, operation_Mode) & kOptionModeFlag) != 0;
+  InheritedObjectMethod(kind, panel.Value(), operation_SetMode, arguments);
+  const bool after = (Send(panel, operation_Mode) & kOptionModeFlag) != 0;
+  if (before != after) JapaneseInputPanel_DrawSpecialKeys(panel, false);
+}
+
+void JapaneseInputPanel_DrawKeys(RAMReference panel, ClassNumber kind, const ArgumentWords& arguments) {
+  InheritedObjectMethod(kind, panel.Value(), operation_DrawKeys, arguments);
+  JapaneseInputPanel_DrawSpecialKeys(panel, true);
+}
+
+namespace {
 
 const Routine kRoutines[] = {
     {"JapaneseInputPanel_CheckUnfixedCharacters", [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},

@@ -6,9 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Utilities/Geometry.h"
 
 inline constexpr ClassNumber kJapaneseInputPanelClass{2604};
 
@@ -34,6 +37,23 @@ bool JapaneseInput_BufferConverting();
 void JapaneseInput_AcceptWhileConverting();
 // The characters put in place of the buffer's range, at its caret.
 void JapaneseInput_ReplaceInBuffer(uint32_t start, uint32_t length, const char16_t* characters, uint32_t count);
+
+// A status image as the panel draws it: the image (or its alternate while
+// the option key is held) centred on its special key, on the screen.
+struct StatusImage {
+  RAMReference image;
+  Dot centre;
+};
+// The status images of the buffer's state: none while it is empty, the
+// input status's while it holds text, the converting status's while it
+// converts.
+std::vector<StatusImage> JapaneseInputPanel_StatusImages(RAMReference panel);
+// Draws them (draw) or marks their boxes for the next redraw.
+void JapaneseInputPanel_DrawSpecialKeys(RAMReference panel, bool draw);
+// What every Japanese panel does for the mode and for its keys, around the
+// inherited operation of its class.
+void JapaneseInputPanel_SetMode(RAMReference panel, ClassNumber kind, const ArgumentWords& arguments);
+void JapaneseInputPanel_DrawKeys(RAMReference panel, ClassNumber kind, const ArgumentWords& arguments);
 
 // The mixin's way into the buffer: the keys that the caller's panel typed,
 // answering the count handled.

@@ -3,6 +3,7 @@
 #include "Locales/Japan/CandidatesListView.h"
 #include "Locales/Japan/HWRController.h"
 #include "Locales/Japan/InputBuffer.h"
+#include "Locales/Japan/JapaneseAlphabetPanel.h"
 #include "Locales/Japan/JapaneseInputPanel.h"
 #include "Locales/Japan/JapaneseKeyboard.h"
 #include "Locales/Japan/JapaneseNameWindow.h"
@@ -25,6 +26,7 @@ void EnterJapaneseInputRoutines() {
   InstallCandidatesListViewRoutines();
   InstallWk7KKCEngineRoutines();
   InstallJapaneseInputPanelRoutines();
+  InstallJapaneseAlphabetPanelRoutines();
   InstallRomajiPanelRoutines();
   InstallKanaPanelRoutines();
   InstallJapaneseSymbolPanelRoutines();

@@ -55,6 +55,10 @@ void SetSymbolMode(RAMReference panel, uint32_t mode) {
 }
 
 const Routine kRoutines[] = {
+    {"JapaneseSymbolPanel_SetMode",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return JapaneseInputPanel_SetMode(Ref(s), JapaneseSymbolPanel_, a), 0; }},
+    {"JapaneseSymbolPanel_DrawKeys",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return JapaneseInputPanel_DrawKeys(Ref(s), JapaneseSymbolPanel_, a), 0; }},
     {"JapaneseSymbolPanel_HitTestStandardKeys",
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        const Dot* point = P<const Dot>(a.words[0]);

@@ -69,6 +69,10 @@ uint16_t TableCharacter(RAMReference panel, uint32_t mode, uint32_t index) {
 }
 
 const Routine kRoutines[] = {
+    {"KanaPanel_SetMode",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return JapaneseInputPanel_SetMode(Ref(s), KanaPanel_, a), 0; }},
+    {"KanaPanel_DrawKeys",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return JapaneseInputPanel_DrawKeys(Ref(s), KanaPanel_, a), 0; }},
     {"KanaPanel_HitTestStandardKeys",
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        const Dot* point = P<const Dot>(a.words[0]);

@@ -222,6 +222,10 @@ uint16_t CheckUnfixedCharacters(RAMReference self, uint32_t count) {
 }
 
 const Routine kRoutines[] = {
+    {"RomajiPanel_SetMode",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return JapaneseInputPanel_SetMode(Ref(s), RomajiPanel_, a), 0; }},
+    {"RomajiPanel_DrawKeys",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return JapaneseInputPanel_DrawKeys(Ref(s), RomajiPanel_, a), 0; }},
     {"RomajiPanel_KeyTyped",
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        const RAMReference keyboard = RAMReference(Send(Ref(s), operation_Keyboard));

@@ -182,7 +182,7 @@ void InputPanel_SetMode(RAMReference panel, uint32_t mode) {
 }
 
 uint32_t InputPanel_InternalMode(RAMReference panel, bool useLiveOptionKey) {
-  if (!Exists(panel) || !Answers(panel, operation_InternalMode)) return 1;
+  if (!Is(panel, kInputPanelClass)) return 1;
   return Send(panel, operation_InternalMode, Arguments(useLiveOptionKey ? 1u : 0u));
 }
 

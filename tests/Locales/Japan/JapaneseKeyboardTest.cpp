@@ -130,7 +130,8 @@ class JapaneseKeyboardTest : public ::testing::Test {
         accept_("InputBuffer_AcceptConversion", &RecordAccept),
         typeOutTarget_("InputBuffer_TypeOutTargetRange", &RecordTypeOutTarget),
         finish_("InputBuffer_FinishConversion", &RecordFinish),
-        sleep_("TextInputConverter_PMESleep", &RecordSleep) {
+        sleep_("TextInputConverter_PMESleep", &RecordSleep),
+        status_("JapaneseInputPanel_OnInputStatusChanged", &RecordStatus) {
     gSelf = this;
     gCalls.clear();
     SetScreenImageWindow(&window_);
@@ -145,6 +146,7 @@ class JapaneseKeyboardTest : public ::testing::Test {
     ObjectMethod(buffer.Value(), operation_AboutToShow);
     keyboard = Object_DirectID(iJapaneseKeyboard);
     iCurrentKeyboard = keyboard;
+    iDefaultKeyboard = keyboard;
     const NewViewableParameters parameters{iScreen.Value(), {Px(0), Px(100)}};
     target = Object_NewTransient(TextField_, HostWord(&parameters));
     Viewable_SetContentSize(target, {Px(300), Px(30)});
@@ -156,6 +158,7 @@ class JapaneseKeyboardTest : public ::testing::Test {
   }
   ~JapaneseKeyboardTest() override {
     iCurrentKeyboard = nilObject;
+    iDefaultKeyboard = savedDefaultKeyboard_;
     SetCurrentTypingTarget(nilObject);
     iRegisteredPatternMatchingEngines = nilObject;
     iTextSelectionOwner = iTextFieldInternals = iCurrentTextFormatter = nilObject;
@@ -214,6 +217,10 @@ class JapaneseKeyboardTest : public ::testing::Test {
     return Note("finish", gSelf->finish_, s, a, n);
   }
 
+  static ArgumentWord RecordStatus(ArgumentWord s, const ArgumentWords& a, uint32_t n) {
+    if (!gSelf->recordStatus_) return gSelf->status_.Saved(s, a, n);
+    return Note("status", gSelf->status_, s, a, n);
+  }
   static ArgumentWord RecordSleep(ArgumentWord s, const ArgumentWords& a, uint32_t n) {
     return Note("sleep", gSelf->sleep_, s, a, n);
   }
@@ -268,8 +275,10 @@ class JapaneseKeyboardTest : public ::testing::Test {
   Host::HeadlessWindow window_{{"screen", 0, 0, 480, 320}};
   SimulatorWorld world;
   bool recording_ = true;
-  bool stallTypeOut_ = false;  // the buffer's type-out takes nothing out
-  SwappedRoutine edit_, append_, romajiAppend_, out_, convert_, tap_, cancel_, accept_, typeOutTarget_, finish_, sleep_;
+  bool stallTypeOut_ = false;
+  bool recordStatus_ = false;  // the panel's status changes among the calls  // the buffer's type-out takes nothing out
+  SwappedRoutine edit_, append_, romajiAppend_, out_, convert_, tap_, cancel_, accept_, typeOutTarget_, finish_, sleep_, status_;
+  RAMReference savedDefaultKeyboard_ = iDefaultKeyboard;
   RAMReference buffer, keyboard, target, panel;
 };
 JapaneseKeyboardTest* JapaneseKeyboardTest::gSelf = nullptr;
@@ -532,6 +541,69 @@ TEST_F(JapaneseKeyboardTest, TheSymbolPanelShowsOneSetAndItsLatinSetTypesTheAsci
     }
   }
   ObjectMethod(panel.Value(), operation_SetSymbolMode, Arguments(1u));
+}
+
+// ---- The status images ----
+
+struct StatusCase {
+  const char* name;
+  std::u16string before;
+  bool convert, option;
+  std::vector<const char*> images;  // of the lists: "i1" input 1, "c2" converting 2, "c1+" the alternate
+};
+
+TEST_F(JapaneseKeyboardTest, TheSpecialKeysShowTheImagesOfTheBuffersState) {
+  const RAMReference input = ReadReferenceField(panel, _RomajiPanel_imageForInputStatus_fixedOffset_);
+  const RAMReference converting = ReadReferenceField(panel, _RomajiPanel_imageForConvertingStatus_fixedOffset_);
+  const auto image = [&](const std::string& name) {
+    RAMReference i = list_calls::At(name[0] == 'i' ? input : converting, uint32_t(name[1] - '0'));
+    if (name.size() > 2) i = RAMReference(uint32_t(ObjectMethod(i.Value(), operation_NextImage)));
+    return Object_DirectID(i);
+  };
+  Box content{};
+  Viewable_ContentBox(panel, &content);
+  // The centres of the space, return and delete keys.
+  const Dot centres[] = {{((42496 + 78336) >> 1) + content.left, ((28928 + 36096) >> 1) + content.top},
+                         {((102144 + 121088) >> 1) + content.left, ((9984 + 19200) >> 1) + content.top},
+                         {((111104 + 121344) >> 1) + content.left, ((1024 + 10496) >> 1) + content.top}};
+  const std::u16string reading = u"\u304B\u3093\u3058";
+  const StatusCase cases[] = {
+      {"an empty buffer", u"", false, false, {}},
+      {"with text", reading, false, false, {"i1", "i2"}},
+      {"with text and the option key: no alternates", reading, false, true, {"i1", "i2"}},
+      {"converting", reading, true, false, {"c1", "c2", "c3"}},
+      {"converting with the option key", reading, true, true, {"c1+", "c2", "c3"}},
+  };
+  for (const StatusCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clear();
+    if (!c.before.empty()) AppendToPanel(c.before);
+    if (c.convert) {
+      ASSERT_TRUE((ObjectMethod(buffer.Value(), operation_ConvertTargetRange) & 0xFF) != 0);
+    }
+    const uint32_t mode = uint32_t(ObjectMethod(panel.Value(), operation_Mode));
+    ObjectMethod(panel.Value(), operation_SetMode, Arguments(c.option ? mode | 0x2000 : mode & ~0x2000u));
+    const std::vector<StatusImage> shown = JapaneseInputPanel_StatusImages(panel);
+    ASSERT_EQ(shown.size(), c.images.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_EQ(Object_DirectID(shown[i].image), image(c.images[i])) << i;
+      EXPECT_EQ(shown[i].centre, centres[i]) << i;
+    }
+    ObjectMethod(panel.Value(), operation_SetMode, Arguments(mode & ~0x2000u));
+  }
+  EXPECT_FALSE(image("c1+").IsNil()) << "the converting space image has an alternate";
+}
+
+TEST_F(JapaneseKeyboardTest, TheBufferTellsThePanelWhenItStartsAndStopsHoldingText) {
+  Clear();
+  recordStatus_ = true;
+  AppendToPanel(u"k");
+  AppendToPanel(u"a");
+  AppendToPanel(u"\b");
+  std::vector<std::string> what;
+  for (const Call& c : gCalls)
+    if (c.what == "status") what.push_back(c.what);
+  EXPECT_EQ(what.size(), 2u) << "once holding text, once empty again";
 }
 
 // ---- The keyboard ----
