@@ -263,6 +263,8 @@ class JapaneseKeyboardTest : public ::testing::Test {
   static bool Is(RAMReference object, ClassNumber kind) { return Object_Implements(object, kind); }
   // The failed checks of the Japanese input's own sources (the text
   // styles' checks are another matter).
+  // The screen's pixel (h, v), as the host window shows it one row down.
+  uint32_t At(int32_t h, int32_t v) { return window_.Pixels()[size_t(v + 1) * 480 + size_t(h)] & 0xFFFFFF; }
   size_t Reported() const {
     const auto& all = FailedChecksReported();
     return size_t(std::count_if(all.begin(), all.end(), [](const std::string& line) {
@@ -592,6 +594,71 @@ TEST_F(JapaneseKeyboardTest, TheSpecialKeysShowTheImagesOfTheBuffersState) {
     ObjectMethod(panel.Value(), operation_SetMode, Arguments(mode & ~0x2000u));
   }
   EXPECT_FALSE(image("c1+").IsNil()) << "the converting space image has an alternate";
+}
+
+// The images as the package draws them, written out by hand.
+const std::vector<std::string> kConvertImage = {"...........", "......#....", "......##...", "###########",
+                                                "......##...", "......#....", "..........."};
+const std::vector<std::string> kFixImage = {"..........#", ".........##", "#.......##.", "##.....##..",
+                                            ".##...##...", "..##.##....", "...###....."};
+const std::vector<std::string> kNextImage = {"....###....", "....###....", "....###....", "...........",
+                                             "#.#.#.#.#.#", ".#.#.#.#.#.", "..#.#.#.#.."};
+const std::vector<std::string> kPreviousImage = {"..#.#.#.#..", ".#.#.#.#.#.", "#.#.#.#.#.#", "...........",
+                                                 "....###....", "....###....", "....###...."};
+const std::vector<std::string> kCancelImage = {"##.......##", ".##.....##.", "..##...##..", "...##.##...",
+                                               "..##...##..", ".##.....##.", "##.......##"};
+const std::vector<std::string> kBlank(7, std::string(11, '.'));
+
+TEST_F(JapaneseKeyboardTest, TheStatusImagesAreDrawnOnTheSpecialKeys) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  Viewable_SwitchContainer(keyboard, Object_DirectID(iScreen));
+  const auto redraw = [&](const char* picture) {
+    ObjectMethod(iScreen.Value(), operation_DirtyContent);
+    RedrawNow();
+    if (!testsupport::PicturesWanted()) return;
+    std::vector<uint8_t> ink;
+    for (int32_t v = 0; v < 320; ++v)
+      for (int32_t h = 0; h < 480; ++h) ink.push_back(uint8_t(255 - (At(h, v) & 0xFF)));
+    testsupport::WritePicturePng(picture, 480, 320, ink);
+  };
+  Box content{};
+  Viewable_ContentBox(panel, &content);
+  // The image's middle pixel (its centre point) on the key's centre, to
+  // the nearest pixel.
+  const auto shows = [&](int32_t left, int32_t top, int32_t right, int32_t bottom,
+                         const std::vector<std::string>& image) {
+    const int32_t h0 = ((((left + right) >> 1) + content.left + 128) >> 8) - 5;
+    const int32_t v0 = ((((top + bottom) >> 1) + content.top + 128) >> 8) - 3;
+    std::string seen, wanted;
+    for (int32_t y = 0; y < 7; ++y) {
+      for (int32_t x = 0; x < 11; ++x) seen += At(h0 + x, v0 + y) == 0 ? '#' : '.';
+      seen += '/';
+      wanted += image[size_t(y)] + "/";
+    }
+    EXPECT_EQ(seen, wanted);
+  };
+  const auto space = [&](const std::vector<std::string>& image) { shows(42496, 28928, 78336, 36096, image); };
+  const auto enter = [&](const std::vector<std::string>& image) { shows(102144, 9984, 121088, 19200, image); };
+  const auto erase = [&](const std::vector<std::string>& image) { shows(111104, 1024, 121344, 10496, image); };
+  Clear();
+  redraw("japanese-keyboard-empty");
+  space(kBlank);
+  enter(kBlank);
+  AppendToPanel(u"kanji");
+  redraw("japanese-keyboard-text");
+  space(kConvertImage);
+  enter(kFixImage);
+  erase(kBlank);
+  ASSERT_TRUE((ObjectMethod(buffer.Value(), operation_ConvertTargetRange) & 0xFF) != 0);
+  redraw("japanese-keyboard-converting");
+  space(kNextImage);
+  erase(kCancelImage);
+  const uint32_t mode = uint32_t(ObjectMethod(panel.Value(), operation_Mode));
+  ObjectMethod(panel.Value(), operation_SetMode, Arguments(mode | 0x2000));
+  redraw("japanese-keyboard-converting-option");
+  space(kPreviousImage);
+  ObjectMethod(panel.Value(), operation_SetMode, Arguments(mode));
+  Viewable_Unlink(keyboard);
 }
 
 TEST_F(JapaneseKeyboardTest, TheBufferTellsThePanelWhenItStartsAndStopsHoldingText) {
