@@ -286,8 +286,6 @@ const Routine kRoutines[] = {
     {"JapaneseKeyboard_Disappear", [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Disappear(Ref(s)), 0; }},
     {"JapaneseKeyboard_TypingToInputBuffer",
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TypingToInputBuffer(Ref(s)) ? 1 : 0; }},
-    {"JapaneseKeyboard_ReinitializeClass",
-     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return JapaneseKeyboard_ReinitializeClass(), 0; }},
     {"JapaneseKeyboard_ComposeKeys",
      [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
        return ComposeKeysIn(iJapaneseCompositionTable, uint16_t(a.words[0]), uint16_t(a.words[1]));
@@ -300,14 +298,6 @@ const ImageIndexical kIndexicals[] = {
 };
 
 }  // namespace
-
-void JapaneseKeyboard_ReinitializeClass() {
-  if (!Exists(iCandidatesListWindow)) return;
-  const RAMReference view(Send(iCandidatesListWindow, operation_FirstSubview));
-  if (!Exists(view)) return;
-  const RAMReference list(Send(view, operation_List));
-  if (Exists(list)) Send(list, operation_DestroyContents);
-}
 
 void InstallJapaneseKeyboardRoutines() {
   RegisterRoutines(kRoutines, &JapaneseKeyboardCode);

@@ -31,7 +31,4 @@ extern RAMReference iJapaneseKeyboard;
 // with their voicing marks.
 extern RAMReference iJapaneseCompositionTable;
 
-// At every start: the candidates window's list emptied.
-void JapaneseKeyboard_ReinitializeClass();
-
 void InstallJapaneseKeyboardRoutines();

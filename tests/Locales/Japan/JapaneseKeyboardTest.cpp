@@ -870,17 +870,6 @@ TEST_F(JapaneseKeyboardTest, ATypeOutThatTakesNothingOutIsReportedAndEndsTheLoop
   EXPECT_EQ(Narrow(Reading()), Narrow(u"\u304B")) << "nothing lost";
 }
 
-TEST_F(JapaneseKeyboardTest, AtEveryStartTheCandidatesListIsEmptied) {
-  const RAMReference view(uint32_t(ObjectMethod(Object_DirectID(iCandidatesListWindow).Value(), operation_FirstSubview)));
-  const RAMReference list(uint32_t(ObjectMethod(view.Value(), operation_List)));
-  ASSERT_TRUE(Object_HasObject(list.Value()));
-  const std::u16string word = u"\u6F22\u5B57";
-  list_calls::AddLast(list, NewTextFromCharacters(word.data(), uint32_t(word.size())));
-  ASSERT_EQ(list_calls::Count(list), 1u);
-  JapaneseKeyboard_ReinitializeClass();
-  EXPECT_EQ(list_calls::Count(list), 0u);
-}
-
 // ---- The name window's romaniser ----
 
 TEST(KanaToRomanTest, ReadingsBecomeCapitalsWithDoubledConsonantsAndLongVowelsWrittenOnce) {
