@@ -10,11 +10,13 @@
 #include "Hardware/Sound/Sound.h"
 #include "Input/AcceptsTyping.h"
 #include "Locales/Japan/JapaneseInputCodeWords.h"
+#include "Locales/Japan/JapaneseInputPanel.h"
 #include "Locales/Japan/KKCController.h"
 #include "Locales/Japan/SegmentArrayHolder.h"
 #include "Locales/Japan/TextWithHWRCandidates.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -210,9 +212,13 @@ RAMReference PlainBaseStyle(RAMReference self) {
 
 // ---- Notifications ----
 
+// The default keyboard's current panel redraws the keys whose look follows
+// the buffer's state; panels without such keys do not answer.
 void NotifyPanel() {
-  // The input panels that redraw their keys with the buffer's state are
-  // the Japanese keyboard's; the built-in panels have no such keys.
+  if (!Exists(iDefaultKeyboard)) return;
+  const RAMReference panel(uint32_t(ObjectMethod(iDefaultKeyboard.Value(), operation_CurrentPanel)));
+  if (IsA(panel, kJapaneseInputPanelClass))
+    ObjectMethod(panel.Value(), operation_OnInputStatusChanged);
 }
 
 // ---- The display and the reading ----

@@ -1,4 +1,5 @@
-// The code words of the Japanese input's native routines (45000 to 45099),
+// The code words of the Japanese input's native routines (45000 to 45099,
+// and the later blocks named below),
 // one range per class, and what the modules share when they send to an object:
 // the boolean of an answer, identity, class tests and the failed checks of
 // one source file.
@@ -28,6 +29,14 @@ constexpr CodeWord InputBufferCode(uint32_t slot) { return SystemCode(46550 + sl
 constexpr CodeWord CandidatesListViewCode(uint32_t slot) { return SystemCode(47150 + slot); }
 // The kana-kanji engine's are 47160 on.
 constexpr CodeWord Wk7KKCEngineCode(uint32_t slot) { return SystemCode(47160 + slot); }
+// The keyboard's, its panels' and the name window's are 47800 on.
+constexpr CodeWord JapaneseInputPanelCode(uint32_t slot) { return SystemCode(47800 + slot); }  // to 47809
+constexpr CodeWord RomajiPanelCode(uint32_t slot) { return SystemCode(47810 + slot); }         // to 47819
+constexpr CodeWord KanaPanelCode(uint32_t slot) { return SystemCode(47820 + slot); }           // to 47829
+constexpr CodeWord JapaneseSymbolPanelCode(uint32_t slot) { return SystemCode(47830 + slot); } // to 47839
+constexpr CodeWord JapaneseKeyboardCode(uint32_t slot) { return SystemCode(47840 + slot); }    // to 47859
+constexpr CodeWord JapaneseNameWindowCode(uint32_t slot) { return SystemCode(47860 + slot); }  // to 47869
+constexpr CodeWord JapaneseAlphabetPanelCode(uint32_t slot) { return SystemCode(47870 + slot); }  // to 47879
 // 45060 to 45069 are the simulated recognizer's (Testing/HWREngine); 45090 on
 // the tests'.
 

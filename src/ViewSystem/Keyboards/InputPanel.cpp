@@ -182,7 +182,7 @@ void InputPanel_SetMode(RAMReference panel, uint32_t mode) {
 }
 
 uint32_t InputPanel_InternalMode(RAMReference panel, bool useLiveOptionKey) {
-  if (!Is(panel, kAlphabetPanelClass)) return 1;
+  if (!Is(panel, kInputPanelClass)) return 1;
   return Send(panel, operation_InternalMode, Arguments(useLiveOptionKey ? 1u : 0u));
 }
 
@@ -425,6 +425,8 @@ constexpr GraphicsRoutine kOperations[] = {
        InputPanel_AboutToShow(Ref(s));
        return 0;
      }},
+    // A panel of fixed keys keeps one set of key characters.
+    {operation_InternalMode.Value(), InputPanelCode(14), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; }},
 };
 
 constexpr auto kMethods = MethodsOf(kOperations);
@@ -444,6 +446,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"InputPanel_Draw", InputPanelCode(11)},
     {"InputPanel_Touch", InputPanelCode(12)},
     {"InputPanel_AboutToShow", InputPanelCode(13)},
+    {"InputPanel_InternalMode", InputPanelCode(14)},
 };
 
 }  // namespace
