@@ -412,6 +412,10 @@ constexpr GraphicsRoutine kOperations[] = {
        Keyboard_Disappear(Ref(s));
        return 0;
      }},
+    // The plain keyboard has one character set: the locales' keyboards
+    // choose their panels by it.
+    {operation_SetInputCharacterSet.Value(), KeyboardCode(18),
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
 };
 
 constexpr auto kMethods = MethodsOf(kOperations);
@@ -435,6 +439,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Keyboard_Show", KeyboardCode(15)},
     {"Keyboard_Appear", KeyboardCode(16)},
     {"Keyboard_Disappear", KeyboardCode(17)},
+    {"Keyboard_SetInputCharacterSet", KeyboardCode(18)},
 };
 
 }  // namespace
