@@ -35,6 +35,10 @@ RAMReference AskIndexicalName(RAMReference indexical, RAMReference context) {
   return Ask(operation_IndexicalName, Arguments(indexical.Value(), context.Value()));
 }
 
+RAMReference AskDumpName(RAMReference object, RAMReference context) {
+  return Ask(operation_DumpName, Arguments(object.Value(), context.Value()));
+}
+
 RAMReference AskDumpNameFancy(RAMReference object, RAMReference context, bool showAddress, bool showDebugText,
                               bool showSharing) {
   return Ask(operation_DumpNameFancy, Arguments(object.Value(), context.Value(), uint32_t(showAddress),

@@ -20,6 +20,8 @@ bool HaveDebugNamesDatabase();
 RAMReference AskDebugNameOfNumber(uint32_t operation, uint32_t number);
 // IndexicalName (indexical, context).
 RAMReference AskIndexicalName(RAMReference indexical, RAMReference context);
+// DumpName (object, context).
+RAMReference AskDumpName(RAMReference object, RAMReference context);
 // DumpNameFancy (object, context, the three display choices).
 RAMReference AskDumpNameFancy(RAMReference object, RAMReference context, bool showAddress, bool showDebugText,
                               bool showSharing);
