@@ -47,6 +47,12 @@ RAMReference AskDumpNameFancy(RAMReference object, RAMReference context, bool sh
 
 RAMReference AskInstanceTag(RAMReference object) { return Ask(operation_InstanceTag, Arguments(object.Value())); }
 
+bool IsIndexicalReference(RAMReference value) {
+  // Only a value of the reference pattern is looked up; an indexical bound
+  // to nothing holds no object, yet is one.
+  return (value.Value() & 0x80000007u) == 4 && Object_IsIndexical(value);
+}
+
 std::u16string DebugNameCharacters(RAMReference text) {
   if (text.IsNil() || !Object_HasObject(text.Value())) return {};
   return TextCharacters(text);

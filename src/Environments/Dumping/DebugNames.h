@@ -28,6 +28,9 @@ RAMReference AskDumpNameFancy(RAMReference object, RAMReference context, bool sh
 // InstanceTag (object).
 RAMReference AskInstanceTag(RAMReference object);
 
+// Whether the value is a usable reference to an indexical (bound or not).
+bool IsIndexicalReference(RAMReference value);
+
 // The characters of a text the database answered (empty for nil).
 std::u16string DebugNameCharacters(RAMReference text);
 

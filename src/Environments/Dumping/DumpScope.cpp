@@ -23,7 +23,7 @@ bool DumpScopeInForce() { return !gDumpPackage.IsNil(); }
 
 bool OutsideDumpScope(RAMReference reference) {
   if (!DumpScopeInForce() || reference.IsNil()) return false;
-  if (Object_IsIndexical(reference)) return false;
+  if ((reference.Value() & 0x80000007u) == 4 && Object_IsIndexical(reference)) return false;
   if (gDumpList.IsNil()) return true;
   return uint32_t(ObjectMethod(gDumpList.Value(), operation_Search, Arguments(reference.Value()))) == 0;
 }

@@ -56,7 +56,7 @@ std::u16string ReferenceText(RAMReference target, uint32_t stored, ObjectNamer n
     v = MakeROMReferenceUsable(PeekFlavor(target), ROMReference(stored));
   if (OutsideDumpScope(v)) v = nilObject;
   std::u16string text;
-  const bool indexical = !v.IsNil() && Object_HasObject(v.Value()) && Object_IsIndexical(v);
+  const bool indexical = IsIndexicalReference(v);
   if (indexical) {
     text = HaveDebugNamesDatabase() ? DebugNameCharacters(AskIndexicalName(v, owner))
                                     : Ascii("<debug names not available>");

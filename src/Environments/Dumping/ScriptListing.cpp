@@ -256,7 +256,7 @@ std::string ConstantText(RAMReference pool, uint32_t index) {
   switch (constant.list) {
     case kObjectConstants: {
       const RAMReference entry(constant.value);
-      if (!entry.IsNil() && Object_HasObject(entry.Value()) && Object_IsIndexical(entry))
+      if (IsIndexicalReference(entry))
         return names ? Narrow(DebugNameCharacters(AskIndexicalName(entry, entry)))
                      : "<indexical names not available>";
       return Narrow(DebugNameCharacters(ReferenceDumpText(entry, entry)));

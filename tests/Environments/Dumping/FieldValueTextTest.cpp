@@ -152,8 +152,13 @@ TEST_F(FieldValueTextTest, AnIndexicalIsNamedAsOneAndNeverOutsideADumpScope) {
   EXPECT_EQ(Format(FieldTypeCode::kReference, Word(iScreen.Value()), 0, target, &Namer),
             "<debug names not available>");
 
-  SetDumpScope(target, list);
+  // An indexical bound to nothing keeps its name and is no dangling reference.
   std::string comment = "unset";
+  EXPECT_EQ(Format(FieldTypeCode::kReference, Word(iDebugNamesDatabase.Value()), 0, target, &Namer, &comment),
+            "<debug names not available>");
+  EXPECT_EQ(comment, "");
+
+  SetDumpScope(target, list);
   EXPECT_EQ(Format(FieldTypeCode::kReference, Word(inside.Value()), 0, target, &Namer, &comment), "(named)");
   EXPECT_EQ(Format(FieldTypeCode::kReference, Word(outside.Value()), 0, target, &Namer, &comment), "nilObject");
   EXPECT_EQ(comment, "") << "an object outside the scope is no dangling reference";
