@@ -38,10 +38,7 @@ constexpr uint32_t kOnScreenViewFlag = 0x20;
 
 std::string Literal(RAMReference text) { return text.IsNil() ? std::string() : DumpLiteral(text); }
 
-struct FieldDumpParameters {
-  RAMReference object;
-  DumpPrintFunction print;
-};
+}  // namespace
 
 uint32_t DumpField(ClassNumber classNumber, uint32_t baseOffset, uint32_t byteOffset, uint32_t bitNumber,
                    uint32_t sizeInBits, uint32_t type, RAMReference name, void* parameter) {
@@ -73,6 +70,8 @@ uint32_t DumpField(ClassNumber classNumber, uint32_t baseOffset, uint32_t byteOf
   DumpFieldLine(p.print, fieldName, Literal(text), FieldSizeSuffix(sizeInBits, type), Literal(comment));
   return 0;
 }
+
+namespace {
 
 struct ElementFormat {
   uint32_t size;

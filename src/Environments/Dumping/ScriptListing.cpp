@@ -10,6 +10,7 @@
 #include "Underpinnings/Kernel/SystemNumberFormatter.h"
 #include "Underpinnings/Numbers/Math.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/ConstantPool.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
@@ -19,6 +20,16 @@
 #include "Underpinnings/ObjectFramework/ScriptedMethod.h"
 
 namespace {
+
+// A damaged script may name no pool: its constants are then out of range.
+bool IsPool(RAMReference pool) {
+  return !pool.IsNil() && Object_HasObject(pool.Value()) && Object_Implements(pool, kConstantPoolClass);
+}
+uint32_t LoadConstant(RAMReference pool, uint32_t index) {
+  if (IsPool(pool)) return ConstantPool_LoadConstant(pool, index);
+  ReportComplaint(__FILE__, __LINE__, "constant pool index out of range");
+  return 0;
+}
 
 std::string Narrow(const std::u16string& characters) {
   std::string text;
@@ -55,7 +66,7 @@ class Listing {
   std::vector<std::string> Lines() {
     Add(ScriptHeaderText(script_), false, std::nullopt);
     const uint32_t signatureIndex = Board::Load16(PeekFlavor(script_) + ScriptedMethodFields::typeSignatureIndexOffset);
-    const RAMReference prototype(ConstantPool_LoadConstant(pool_, signatureIndex));
+    const RAMReference prototype(LoadConstant(pool_, signatureIndex));
     Add("script prototype is" + PrototypeText(prototype, &argumentCount_), true, std::nullopt);
     lines_.push_back({" ", std::nullopt});
     for (uint32_t p = 0; p < bytes_.size();) p = Decode(p);
@@ -100,18 +111,18 @@ class Listing {
   }
 
   std::string Call(uint32_t p, bool interface) {
-    const uint32_t m = ConstantPool_LoadConstant(pool_, Operand16(p)) & 0xFFFF;
-    const uint32_t reference = ConstantPool_LoadConstant(pool_, m);
+    const uint32_t m = LoadConstant(pool_, Operand16(p)) & 0xFFFF;
+    const uint32_t reference = LoadConstant(pool_, m);
     const uint32_t operationIndex = reference >> 16;
     std::string name;
     if (interface) {
       name = ConstantText(pool_, operationIndex);
     } else if (HaveDebugNamesDatabase()) {
-      name = Name(operation_OperationNameByNumber.Value(), ConstantPool_LoadConstant(pool_, operationIndex));
+      name = Name(operation_OperationNameByNumber.Value(), LoadConstant(pool_, operationIndex));
     } else {
       name = "<operation names not available>";
     }
-    const RAMReference prototype(ConstantPool_LoadConstant(pool_, reference & 0xFFFF));
+    const RAMReference prototype(LoadConstant(pool_, reference & 0xFFFF));
     return name + PrototypeText(prototype, nullptr);
   }
 
@@ -251,7 +262,7 @@ std::string VariableText(uint32_t argumentCount, uint32_t variable) {
 
 std::string ConstantText(RAMReference pool, uint32_t index) {
   if (index == 0) return {};
-  const PoolConstant constant = LoadPoolConstant(pool, index);
+  const PoolConstant constant = IsPool(pool) ? LoadPoolConstant(pool, index) : PoolConstant{};
   const bool names = HaveDebugNamesDatabase();
   switch (constant.list) {
     case kObjectConstants: {

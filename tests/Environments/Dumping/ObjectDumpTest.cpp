@@ -19,6 +19,14 @@
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/ScriptedMethod.h"
+#include "BuildingBlocks/Text/Text.h"
+#include "Runtime/System/SystemServices.h"
+#include "SystemNumbers.h"
+#include "Underpinnings/Kernel/TextServices.h"
+#include "Underpinnings/ObjectFramework/TextServices.h"
+
+#define TAVEL_GENERATED_HEADER "Viewable.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace dumping {
 namespace {
@@ -106,6 +114,60 @@ TEST_F(ObjectDumpTest, DumpAndDeepDumpWriteIntoTheDebugLogAndCloseIt) {
   const std::vector<std::string>& deep = DebugLogLines();
   EXPECT_EQ(std::count(deep.begin(), deep.end(), std::string("instance <debug names unavailable>;")), 1)
       << "a non-owning list owns nothing but itself";
+}
+
+
+TEST_F(ObjectDumpTest, AViewsSuperviewIsLeftOutAndItsOnScreenFlagNeverShown) {
+  ASSERT_FALSE(iScreen.IsNil());
+  const RAMReference screen = Object_DirectID(iScreen);
+  const Address flags = PeekFlavor(screen) + _Viewable_viewFlags_fixedOffset_;
+  const uint32_t before = Board::Load32(flags);
+  ASSERT_NE(before & 0x20, 0u) << "the screen is on the screen";
+  FieldDumpParameters parameters{screen, &Collect};
+  DumpField(Viewable_, 0, _Viewable_superview_fixedOffset_, 0, 32, 1, TextOf(u"superview"), &parameters);
+  EXPECT_EQ(Take(), "") << "no superview line";
+  DumpField(Viewable_, 0, _Viewable_viewFlags_fixedOffset_, 0, 32, 16, TextOf(u"viewFlags"), &parameters);
+  const uint32_t shown = before & ~0x20u;
+  char expected[64];
+  if (shown <= 4096)
+    std::snprintf(expected, sizeof expected, "      viewFlags: %u;\n", shown);
+  else
+    std::snprintf(expected, sizeof expected, "      viewFlags: 0x%08X;\n", shown);
+  EXPECT_EQ(Take(), expected);
+  EXPECT_EQ(Board::Load32(flags), before) << "the view's own flags are left alone";
+}
+
+TEST_F(ObjectDumpTest, StyledRunsBeginWithTheMarkOfTheirStyle) {
+  const RAMReference text = TextOf(u"x y z");
+  const TextRange middle{2, 1};
+  Text_MarkTextRange(text, &middle, Object_NewTransient(kTextStyleClass, 0));
+  DumpText(&Collect, text, nullptr, nullptr);
+  EXPECT_EQ(Take(), "         style1: (dump text not available);\n           text: 'x \\1y\\0 z';\n");
+}
+
+TEST_F(ObjectDumpTest, NineStylesAreListedAndTenAreWrittenAsBytes) {
+  for (uint32_t count : {9u, 10u}) {
+    const RAMReference text = TextOf(std::u16string(count, u'a'));
+    for (uint32_t i = 0; i < count; ++i) {
+      // Styles of different leading stay apart in the list.
+      const RAMReference style = Object_NewTransient(kTextStyleClass, 0);
+      ObjectMethod(style.Value(), operation_SetLeading, Arguments(i + 1));
+      const TextRange one{i, 1};
+      Text_MarkTextRange(text, &one, style);
+    }
+    DumpText(&Collect, text, nullptr, nullptr);
+    const std::string dumped = Take();
+    if (count == 9) {
+      for (uint32_t n = 1; n <= 9; ++n)
+        EXPECT_NE(dumped.find("         style" + std::to_string(n) + ": (dump text not available);\n"),
+                  std::string::npos)
+            << n;
+      EXPECT_NE(dumped.find("           text: '\\"), std::string::npos);
+    } else {
+      EXPECT_EQ(dumped.rfind("          extra: $", 0), 0u) << dumped;
+      EXPECT_EQ(dumped.find("text:"), std::string::npos);
+    }
+  }
 }
 
 }  // namespace

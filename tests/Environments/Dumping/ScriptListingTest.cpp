@@ -187,5 +187,12 @@ TEST_F(ScriptListingTest, TheListingIsPrintedLineByLineAndEndsWithAnEmptyLine) {
                     "\tgoto label1;\nend script;\n\n");
 }
 
+TEST_F(ScriptListingTest, AScriptWithoutAPoolIsListedWithItsConstantsOutOfRange) {
+  ClearDebugLog();
+  EXPECT_EQ(ScriptListingLines(Script(nilObject, 1, {0x12, 0x01, 0xB6, 0x00, 0x01})),
+            Framed(" [() -> ]", {"\tpush ;", "\tcall <operation names not available> [() -> ];"}));
+  EXPECT_TRUE(DebugLogContains("constant pool index out of range"));
+}
+
 }  // namespace
 }  // namespace dumping
