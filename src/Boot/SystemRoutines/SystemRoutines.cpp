@@ -54,6 +54,7 @@
 #include "ViewSystem/BatteryMeter/BatteryMeter.h"
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
 #include "Hardware/SoundObjects/ADPCM.h"
+#include "Environments/Dumping/DebugNames.h"
 #include "Hardware/SoundObjects/Speaker.h"
 #include "Hardware/Telephony/TelephonyRoutines.h"
 #include "Input/InputLayerSetUp.h"
@@ -161,6 +162,8 @@ void EnterSystemRoutines() {
   EnterCalculatorRoutines();
   // The test site: its machine, suites, test events and host file stream.
   EnterTestSiteRoutines();
+  // The indexical of the debug names database the dumps ask.
+  InstallDebugNamesIndexicals();
   EnterMailRoutines();
   // The Internet mail's summaries and POP3 response stream.
   EnterInternetMailRoutines();

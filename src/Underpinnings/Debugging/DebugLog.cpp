@@ -1,4 +1,5 @@
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Debugging/LogRedirect.h"
 #include "Underpinnings/Debugging/FailedCheckStop.h"
 
 #include <algorithm>
@@ -40,6 +41,7 @@ struct DebugLogState {
   bool useFile = false;
   std::string memoryLog;
   FILE* file = nullptr;
+  FILE* redirect = nullptr;
   int32_t openCount = 0;
   // DebugLogLines' reading: the lines of the store's first `linesRead` bytes.
   std::vector<std::string> lines;
@@ -352,10 +354,19 @@ void CloseLog() {
   }
 }
 
+FILE* RedirectLog(FILE* file) {
+  DebugLogState& state = State();
+  FILE* previous = state.redirect;
+  state.redirect = file;
+  return previous;
+}
+
 void VLogPrintF(const char* format, va_list arguments) {
   OpenLog();
   DebugLogState& state = State();
-  if (state.useFile) {
+  if (state.redirect != nullptr) {
+    std::vfprintf(state.redirect, format, arguments);
+  } else if (state.useFile) {
     if (state.file != nullptr) std::vfprintf(state.file, format, arguments);
   } else {
     va_list measuring;

@@ -1,0 +1,69 @@
+#include "Environments/Dumping/DebugNames.h"
+
+#include "Platform/Board/SystemGlobals.h"
+#include "SystemNumbers.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iDebugNamesDatabase;
+
+RAMReference DebugNamesDatabaseObject() {
+  if (iDebugNamesDatabase.IsNil()) return nilObject;
+  const RAMReference database = Object_DirectID(iDebugNamesDatabase);
+  return Object_HasObject(database.Value()) ? database : nilObject;
+}
+
+bool HaveDebugNamesDatabase() { return !DebugNamesDatabaseObject().IsNil(); }
+
+namespace {
+
+RAMReference Ask(OperationNumber operation, const ArgumentWords& arguments) {
+  const RAMReference database = DebugNamesDatabaseObject();
+  if (database.IsNil()) return nilObject;
+  return RAMReference(uint32_t(ObjectMethod(database.Value(), operation, arguments)));
+}
+
+}  // namespace
+
+RAMReference AskDebugNameOfNumber(uint32_t operation, uint32_t number) {
+  return Ask(OperationNumber(operation), Arguments(number));
+}
+
+RAMReference AskIndexicalName(RAMReference indexical, RAMReference context) {
+  return Ask(operation_IndexicalName, Arguments(indexical.Value(), context.Value()));
+}
+
+RAMReference AskDumpName(RAMReference object, RAMReference context) {
+  return Ask(operation_DumpName, Arguments(object.Value(), context.Value()));
+}
+
+RAMReference AskDumpNameFancy(RAMReference object, RAMReference context, bool showAddress, bool showDebugText,
+                              bool showSharing) {
+  return Ask(operation_DumpNameFancy, Arguments(object.Value(), context.Value(), uint32_t(showAddress),
+                                                uint32_t(showDebugText), uint32_t(showSharing)));
+}
+
+RAMReference AskInstanceTag(RAMReference object) { return Ask(operation_InstanceTag, Arguments(object.Value())); }
+
+bool IsIndexicalReference(RAMReference value) {
+  // Only a value of the reference pattern is looked up; an indexical bound
+  // to nothing holds no object, yet is one.
+  return (value.Value() & 0x80000007u) == 4 && Object_IsIndexical(value);
+}
+
+std::u16string DebugNameCharacters(RAMReference text) {
+  if (text.IsNil() || !Object_HasObject(text.Value())) return {};
+  return TextCharacters(text);
+}
+
+namespace {
+
+const ImageIndexical kIndexicals[] = {
+    {"iDebugNamesDatabase", &iDebugNamesDatabase},
+};
+
+}  // namespace
+
+void InstallDebugNamesIndexicals() { RegisterImageIndexicals(kIndexicals); }
