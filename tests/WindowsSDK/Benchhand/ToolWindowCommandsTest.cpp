@@ -122,7 +122,9 @@ TEST_F(ToolWindowCommandsTest, TheLoggingSheetRunsOnTheUsersStepsAndOnlyOkStores
     EXPECT_TRUE(shown.front().starts_with("NextUserAction Logging showing Logging\nCommunications (115"))
         << shown.front();
     EXPECT_TRUE(Contains(shown.front(), "[ ] &Idles (1011)"));
-    if (shown.size() > 1 && c.steps.front() == "click 2 1011") EXPECT_TRUE(Contains(shown[1], "[x] &Idles (1011)"));
+    if (shown.size() > 1 && c.steps.front() == "click 2 1011") {
+      EXPECT_TRUE(Contains(shown[1], "[x] &Idles (1011)"));
+    }
   }
 }
 
@@ -247,6 +249,56 @@ TEST_F(LiveLoggingTest, AnIdleSwitchSetInTheSheetShowsInTheSimulatorsLog) {
   // Off again through the sheet: the log stops growing with idles.
   EXPECT_EQ(ide.Run(2, {"click 2 1011", "ok"}), Ide::kOk);
   EXPECT_EQ(Benchhand::TheSimulatorLink().DebugSwitchesArea()[DebugSwitch::kLogIdle], 0);
+}
+
+// The same through the module and benchhand-ide: the user's steps given as
+// lines, the windows printed on request.
+TEST_F(LiveLoggingTest, TheHeadlessIdeDrivesTheSheetAndPrintsTheMemoryWindow) {
+  ASSERT_TRUE(scoped);
+  testsupport::RunOptions options;
+  options.env = {{"TAVEL_REGISTRY", registry_}, {"TAVEL_NAMED_OBJECT_SCOPE", scope_}};
+  options.keepInputOpen = true;
+  testsupport::StartedProgram ide = testsupport::StartProgram(BENCHHAND_IDE, {"--module", BENCHHAND_MODULE}, options);
+  ide.Type("register\nconnect\n");
+  ASSERT_TRUE(ide.WaitForOutput("connected true", 60000));
+  // The add-in takes up a simulator that starts after it has made its
+  // debug target, on its own thread: until then "Heap Dump" does nothing
+  // and no window is printed. A simulator that came too early is started
+  // again.
+  bool shown = false;
+  for (int start = 0; start < 3 && !shown; ++start) {
+    if (!simulators_.empty()) KillSimulator();
+    const pid_t pid = testsupport::SpawnWithErrorsInto(program_, {"-no-visible-window"},
+                                                       {"TAVEL_REGISTRY=" + registry_, "SDL_VIDEODRIVER=dummy",
+                                                        "PATH=/usr/bin:/bin", "TAVEL_NAMED_OBJECT_SCOPE=" + scope_},
+                                                       errors_);
+    ASSERT_GT(pid, 0);
+    simulators_.push_back(pid);
+    ASSERT_TRUE(benchhandtest::Eventually([&] {
+      return Contains(testsupport::ReadFile(errors_), "the system has booted");
+    })) << testsupport::ReadFile(errors_);
+    for (int tries = 0; tries < 60 && !shown; ++tries) {
+      ide.Type("BenchhandHeapDumpCommand\nwindows\n");
+      shown = ide.WaitForOutput("window Memory", 500);
+    }
+  }
+  ASSERT_TRUE(shown);
+  ide.Type("user click 2 1011\nuser ok\nBenchhandLoggingCommand\n");
+  ASSERT_TRUE(ide.WaitForOutput("-> ok", 60000));
+  EXPECT_TRUE(benchhandtest::Eventually([&] {
+    const std::string log = testsupport::ReadFile(errors_);
+    return Contains(log, "starting idle at") || Contains(log, "decided not to Idle");
+  })) << testsupport::ReadFile(errors_);
+  ide.Type("disconnect\n");
+  const testsupport::RunResult run = ide.Wait();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Contains(run.out, "ide: NextUserAction Logging showing Logging\\nCommunications (115")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "[ ] &Idles (1011)\\n") && Contains(run.out, "[x] &Idles (1011)\\n")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "ide: WindowShown Memory")) << run.out;
+  // The printed window: its title, then the cluster tree under it.
+  const size_t window = run.out.find("window Memory\n  Memory\n");
+  ASSERT_NE(window, std::string::npos) << run.out;
+  EXPECT_TRUE(Contains(run.out.substr(window), "clusters")) << run.out;
 }
 
 }  // namespace
