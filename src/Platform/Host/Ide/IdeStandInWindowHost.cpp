@@ -21,7 +21,6 @@ HResult StandInWindowHost::NextUserAction(const std::string& title, const std::s
   bool given = false;
   {
     std::lock_guard guard(mutex_);
-    lastModal_ = rendering;
     if (!actions_.empty()) {
       next = actions_.front();
       actions_.pop_front();
@@ -73,26 +72,25 @@ std::vector<std::pair<std::string, std::string>> StandInWindowHost::Windows() {
     for (auto& [title, model] : kept) model->AddRef();
   }
   std::vector<std::pair<std::string, std::string>> shown;
-  std::vector<std::string> gone;
+  std::vector<std::pair<std::string, WindowModel*>> gone;
   for (auto& [title, model] : kept) {
     std::string text;
     if (Succeeded(model->Render(&text))) shown.emplace_back(title, text);
-    else gone.push_back(title);
-    model->Release();
+    else gone.emplace_back(title, model);
   }
-  std::lock_guard guard(mutex_);
-  for (const std::string& title : gone) {
+  std::unique_lock guard(mutex_);
+  // Only the gone window itself: one shown meanwhile under its title stays.
+  for (const auto& [title, model] : gone) {
     auto it = windows_.find(title);
-    if (it == windows_.end()) continue;
+    if (it == windows_.end() || it->second != model) continue;
     it->second->Release();
     windows_.erase(it);
   }
+  guard.unlock();
+  // The references taken above go last, so that no address is reused
+  // while the gone ones are compared.
+  for (auto& [title, model] : kept) model->Release();
   return shown;
-}
-
-std::string StandInWindowHost::LastModalRendering() {
-  std::lock_guard guard(mutex_);
-  return lastModal_;
 }
 
 }  // namespace Ide

@@ -1,6 +1,6 @@
 // The window host as the headless IDE plays it: the user's steps in modal
 // windows come from a script, taken in order; what each modal window showed
-// and each step taken are recorded as calls; the modeless windows are kept
+// and the step taken are recorded as one call; the modeless windows are kept
 // by title so that they can be printed on request.
 #pragma once
 
@@ -31,8 +31,6 @@ class StandInWindowHost final : public CountedObject<WindowHost> {
   void SetSelection(std::string selection);
   // The modeless windows' titles and texts now; a gone window is dropped.
   std::vector<std::pair<std::string, std::string>> Windows();
-  // What the last modal window showed before the user's last step.
-  std::string LastModalRendering();
 
  private:
   explicit StandInWindowHost(std::function<void(std::string)> record) : record_(std::move(record)) {}
@@ -42,7 +40,6 @@ class StandInWindowHost final : public CountedObject<WindowHost> {
   std::mutex mutex_;
   std::deque<std::string> actions_;
   std::string selection_;
-  std::string lastModal_;
   std::map<std::string, WindowModel*> windows_;
 };
 
