@@ -2,6 +2,7 @@
 
 #include "WindowsSDK/Benchhand/DebugTarget.h"
 #include "WindowsSDK/Benchhand/SimulatorLink.h"
+#include "WindowsSDK/Benchhand/ToolWindowHooks.h"
 
 namespace Benchhand {
 
@@ -69,6 +70,7 @@ bool InitializeAddIn() {
 
 void ShutdownAddIn() {
   TheAddInState().SetShutdown(true);
+  if (TheToolWindowHooks().shutdown) TheToolWindowHooks().shutdown();
   StopDebugTarget();
 }
 

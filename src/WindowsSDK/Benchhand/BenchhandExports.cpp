@@ -4,11 +4,14 @@
 #include "WindowsSDK/Benchhand/BenchhandModule.h"
 #include "WindowsSDK/Benchhand/BenchhandRegistration.h"
 #include "WindowsSDK/Benchhand/ClassFactory.h"
+#include "WindowsSDK/Benchhand/ToolWindows/ToolWindowCommands.h"
 
 #define BENCHHAND_ENTRY extern "C" __attribute__((visibility("default")))
 
 BENCHHAND_ENTRY Ide::HResult DllGetClassObject(const Ide::Guid* classId, const Ide::Guid* iid, void** object) {
   if (!classId || !iid) return Ide::kPointer;
+  // The commands reach the tool windows from the first object made on.
+  Benchhand::ToolWindows::InstallToolWindowCommands();
   return Benchhand::GetClassObject(*classId, *iid, object);
 }
 

@@ -6,6 +6,7 @@
 #include "WindowsSDK/Benchhand/DebugTarget.h"
 #include "WindowsSDK/Benchhand/DebuggerEventsSink.h"
 #include "WindowsSDK/Benchhand/SimulatorLink.h"
+#include "WindowsSDK/Benchhand/ToolWindowHooks.h"
 
 namespace Benchhand {
 namespace {
@@ -80,17 +81,22 @@ Ide::HResult Commands::Invoke(int32_t dispid) {
   return Run(dispid);
 }
 
-// The windows (package viewer, settings sheets, Dump Object, memory,
-// class and operation dialogs) are not in this build: a method that would
-// open one answers kNotImplemented, having done nothing. The step runs
-// through the IDE's debugger. Without a connected simulator the methods that need one do
-// nothing and succeed.
+// The settings sheets, Dump Object, memory, class and operation windows
+// open through the tool-window hooks; a module without them (and the
+// package viewer, not in this build) answers kNotImplemented, having done
+// nothing. The step runs through the IDE's debugger. Without a connected
+// simulator the methods that need one do nothing and succeed.
 Ide::HResult Commands::Run(int32_t dispid) {
   const bool connected = TheSimulatorLink().Connected();
+  if (OpensToolWindow(dispid)) {
+    if (!connected) return Ide::kOk;
+    const ToolWindowHooks& hooks = TheToolWindowHooks();
+    if (!hooks.runCommand) return Ide::kNotImplemented;
+    hooks.runCommand(dispid);
+    return Ide::kOk;
+  }
   switch (dispid) {
     case 1: return Ide::kNotImplemented;
-    case 2: case 3: case 4: case 5: case 6: case 29: case 30:
-      return connected ? Ide::kNotImplemented : Ide::kOk;
     case 8:
       if (connected) OrvikStep();
       return Ide::kOk;

@@ -25,8 +25,10 @@ class Commands final : public Ide::CountedObject<Ide::Dispatch>, private ModuleO
   Ide::HResult QueryInterface(const Ide::Guid& iid, void** object) override;
   Ide::HResult GetIdOfName(const std::string& name, int32_t* dispid) override;
   // Runs the method; an id outside 1 to 30 is kMemberNotFound. A method
-  // whose window or debugger step this build does not have answers
-  // kNotImplemented when it would open it.
+  // that opens a tool window does so through the tool-window hooks; one
+  // whose window is not in the module (the package viewer, or any window
+  // of a module without the hooks) answers kNotImplemented when it would
+  // open it.
   Ide::HResult Invoke(int32_t dispid) override;
 
   // Keeps the application process-wide and subscribes the two sinks (the

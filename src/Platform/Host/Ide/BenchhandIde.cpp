@@ -9,6 +9,11 @@
 //   register, unregister the module's registration entries
 //   can-unload           whether the module may be unloaded
 //   key KEY              the command bound to KEY in the editor "Main"
+//   user STEP            the user's next step in the add-in's modal windows
+//                        (e.g. "click 2 1011", "ok", "type 0xC"); a modal
+//                        window with no step left is cancelled
+//   selection TEXT       the text selected in the IDE's editor
+//   windows              every shown window of the add-in as its text
 //   NAME                 the registered command NAME, or the one whose
 //                        dispatch method is NAME + "Method"
 // Every call the add-in makes of the IDE is printed as it is kept, after
@@ -30,6 +35,7 @@
 #include "Platform/Host/HostRegistry.h"
 #include "Platform/Host/Ide/IdeInterfaces.h"
 #include "Platform/Host/Ide/IdeStandInApplication.h"
+#include "Platform/Host/Ide/IdeStandInWindowHost.h"
 
 namespace {
 
@@ -104,6 +110,16 @@ class IdeHost {
     } else if (command == "build-finished") {
       ok = application_->RaiseBuildFinish(0, 0);
       std::cout << "build " << (ok ? "finished" : "not followed") << "\n";
+    } else if (command == "user") {
+      application_->WindowHostObject()->AddUserActions({argument});
+    } else if (command == "selection") {
+      application_->WindowHostObject()->SetSelection(argument);
+    } else if (command == "windows") {
+      for (const auto& [title, text] : application_->WindowHostObject()->Windows()) {
+        std::cout << "window " << title << "\n";
+        std::istringstream lines(text);
+        for (std::string shown; std::getline(lines, shown);) std::cout << "  " << shown << "\n";
+      }
     } else if (command == "key") {
       const std::string bound = application_->CommandOfKey(argument, "Main");
       std::cout << "key " << argument << " runs " << (bound.empty() ? "nothing" : bound) << "\n";

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Platform/Host/Ide/IdeStandInDebugger.h"
+#include "Platform/Host/Ide/IdeStandInWindowHost.h"
 
 namespace Ide {
 
@@ -10,14 +11,18 @@ StandInApplication* StandInApplication::Create(Script script) { return new Stand
 
 StandInApplication::StandInApplication(Script script) : script_(script) {
   if (script_.hasDebugger) debugger_ = StandInDebugger::Create([this](std::string call) { Record(std::move(call)); });
+  windowHost_ = StandInWindowHost::Create([this](std::string call) { Record(std::move(call)); });
 }
 
 StandInApplication::~StandInApplication() {
   if (commandObject_) commandObject_->Release();
   if (debugger_) debugger_->Release();
+  windowHost_->Release();
 }
 
 HResult StandInApplication::QueryInterface(const Guid& iid, void** object) {
+  // The window host is an object of its own that the application hands out.
+  if (iid == kIidWindowHost) return windowHost_->QueryInterface(iid, object);
   return Answer(iid, object, {kIidUnknown, kIidApplication, kIidConnectionPoints});
 }
 

@@ -15,6 +15,7 @@
 namespace Ide {
 
 class StandInDebugger;
+class StandInWindowHost;
 
 class StandInApplication final : public CountedObject<Application> {
  public:
@@ -78,6 +79,8 @@ class StandInApplication final : public CountedObject<Application> {
   bool RaiseBuildFinish(int32_t errors, int32_t warnings);
   size_t ApplicationSinks() { return subscriptions_.Count(); }
   StandInDebugger* DebuggerObject() { return debugger_; }
+  // Where the add-in's windows are shown and the user's steps scripted.
+  StandInWindowHost* WindowHostObject() { return windowHost_; }
 
  private:
   explicit StandInApplication(Script script);
@@ -99,6 +102,7 @@ class StandInApplication final : public CountedObject<Application> {
   Dispatch* commandObject_ = nullptr;
   Subscriptions subscriptions_;
   StandInDebugger* debugger_ = nullptr;
+  StandInWindowHost* windowHost_ = nullptr;
 };
 
 }  // namespace Ide
