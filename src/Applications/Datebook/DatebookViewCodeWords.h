@@ -1,6 +1,7 @@
-// The code words of the datebook's views and scenes: one block of the
-// system's index space (44800 to 44899), a range per class, each class's
-// methods taking the words of its range in their slot order.
+// The code words of the datebook's views and scenes: blocks of the
+// system's index space (44800 to 44899, 46650 to 46749, 48400 to 48499), a
+// range per class, each class's methods taking the words of its range in
+// their slot order.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,10 @@ inline constexpr Range kDatebookScene{44878, 44884};
 inline constexpr Range kTaskView{46650, 46700};
 inline constexpr Range kTaskViewIntrinsics{46700, 46704};
 inline constexpr Range kPurgeableTaskViewEnclosures{46704, 46710};
+// The Today button and the items' text mapping (a third block, 48400 to
+// 48499).
+inline constexpr Range kTodayButton{48400, 48402};
+inline constexpr Range kTaskTextMapping{48402, 48403};  // to 48402
 // The deferred stores run at the next idle moment.
 inline constexpr CodeWord kUpdateAttachmentsSoon = SystemCode(44898);
 inline constexpr CodeWord kUpdateTaskEditorViewables = SystemCode(44899);

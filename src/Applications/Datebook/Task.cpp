@@ -10,6 +10,8 @@
 #include "Applications/Datebook/DatebookIcon.h"
 #include "Applications/Datebook/DatebookScene.h"
 #include "Applications/Datebook/PurgeableTaskViewEnclosures.h"
+#include "Applications/Datebook/TodayButton.h"
+#include "Applications/Datebook/TaskTextMapping.h"
 #include "Applications/Datebook/DatebookSearchResult.h"
 #include "Applications/Datebook/DatebookRoutines.h"
 #include "Applications/Datebook/MasterFromExceptionButton.h"
@@ -615,4 +617,6 @@ void EnterDatebookRoutines() {
   InstallDatebookSceneRoutines();
   InstallTaskViewRoutines();
   InstallPurgeableTaskViewEnclosuresRoutines();
+  InstallTodayButtonRoutines();
+  InstallTaskTextMappingRoutines();
 }

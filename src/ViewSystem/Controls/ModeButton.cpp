@@ -42,6 +42,8 @@ bool IsModeButton(RAMReference view) {
 uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
   return uint32_t(InheritedObjectMethod(kModeButtonClass, self.Value(), operation, arguments));
 }
+// Asked of the button itself, so that a subclass's own condition holds.
+bool ShouldBeLit(RAMReference self) { return ObjectMethod(self.Value(), operation_ShouldBeHighlighted) != 0; }
 void Observe(RAMReference self, bool start) {
   const RAMReference target = ModeButton_Target(self);
   if (Exists(target)) Object_Observe(self, kModeButtonClass, Object_DirectID(target), start);
@@ -63,13 +65,13 @@ bool ModeButton_ShouldBeHighlighted(RAMReference self) {
 }
 
 void ModeButton_Update(RAMReference self) {
-  const bool should = ModeButton_ShouldBeHighlighted(self);
+  const bool should = ShouldBeLit(self);
   if (Viewable_Highlighted(self) != should)
     ObjectMethod(self.Value(), operation_SetHighlighted, Arguments(should ? 1u : 0u));
 }
 
 void ModeButton_SetHighlighted(RAMReference self, bool on) {
-  if (ModeButton_ShouldBeHighlighted(self)) on = true;
+  if (ShouldBeLit(self)) on = true;
   Inherited(self, operation_SetHighlighted, Arguments(on ? 1u : 0u));
 }
 
