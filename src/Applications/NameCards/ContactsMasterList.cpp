@@ -90,6 +90,41 @@ void KeepCount(RAMReference self, int32_t delta) {
   }
 }
 
+// Where contacts were last found, a small table keyed by list and contact:
+// the section a contact's letter names takes formatting its sort name, far
+// dearer than searching the section itself. A remembered section is only a
+// first place to look, believed when the section's own search finds the
+// contact there, so a stale entry (a contact renamed, destroyed, or its
+// reference reused) costs one search and never a wrong answer. A restart
+// empties the table, as it does every system global.
+constexpr uint32_t kRememberedSections = 1024;  // a power of two
+static_assert((kRememberedSections & (kRememberedSections - 1)) == 0);
+
+uint32_t RememberedSlot(RAMReference self, RAMReference contact) {
+  const uint32_t key = (contact.Value() >> 2) ^ (self.Value() >> 4) * 0x9E3779B1u;
+  return key & (kRememberedSections - 1);
+}
+
+}  // namespace
+
+struct ContactsMasterListRememberedSection {
+  uint32_t list;
+  uint32_t contact;
+  uint32_t section;
+};
+TAVEL_SYSTEM_GLOBAL constinit ContactsMasterListRememberedSection
+    gContactsMasterListRememberedSections[kRememberedSections] = {};
+
+namespace {
+
+uint32_t RememberedSectionOf(RAMReference self, RAMReference contact) {
+  const auto& entry = gContactsMasterListRememberedSections[RememberedSlot(self, contact)];
+  return entry.list == self.Value() && entry.contact == contact.Value() ? entry.section : 0;
+}
+void RememberSection(RAMReference self, RAMReference contact, uint32_t section) {
+  gContactsMasterListRememberedSections[RememberedSlot(self, contact)] = {self.Value(), contact.Value(), section};
+}
+
 void Trace(const char* format, RAMReference object) {
   if constexpr (kSimulatorBuild) DebugWarning(format, DebugObjectName(object).text);
 }
@@ -205,8 +240,13 @@ bool ContactsMasterList_FindSectionAndCardIndex(RAMReference self, RAMReference 
                                                 uint32_t* cardIndex) {
   uint32_t s = 0, index = 0;
   if (AllowedInMasterList(contact)) {
-    s = ContactsMasterList_SectionOf(self, contact);
-    index = PositionIn(SectionList(self, s), contact);
+    s = RememberedSectionOf(self, contact);
+    if (s != 0 && s <= ContactsMasterList_NumberOfComponentLists(self)) index = PositionIn(SectionList(self, s), contact);
+    if (index == 0) {
+      s = ContactsMasterList_SectionOf(self, contact);
+      index = PositionIn(SectionList(self, s), contact);
+    }
+    if (index != 0) RememberSection(self, contact, s);
   }
   if (section != nullptr) *section = s;
   if (cardIndex != nullptr) *cardIndex = index;

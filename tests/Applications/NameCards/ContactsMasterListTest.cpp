@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 
 #include "BuildingBlocks/Text/HotText/TextInterpreter.h"
@@ -93,6 +95,64 @@ TEST_F(ContactsMasterListTest, TheCountFollowsAModelListThroughRandomChanges) {
     EXPECT_EQ(Search(At(i)), i);
     EXPECT_TRUE(model.count(At(i).Value()));
   }
+}
+
+// The list remembers the section it last found each contact in; each step
+// below leaves some of those memories stale, and after each one every
+// contact is still found at its position (the same one as answered by
+// searching its letter's section afresh), and a contact no longer listed,
+// or listed only outside its letter's section, has none.
+TEST_F(ContactsMasterListTest, PositionsStayRightWhenTheRememberedSectionsGoStale) {
+  const Dozen d = AddDozen();
+  const RAMReference miller = d.people[7], wood = d.people[9];
+  const RAMReference other = NewMasterList(kUSSections);
+  auto moveBehindTheListsBack = [&](RAMReference contact, uint32_t to) {
+    const uint32_t from = SectionOf(contact);
+    const RAMReference list = SendForRef(master, operation_LetterList, from);
+    Send(list, operation_RemoveAt, Send(list, operation_Search, contact.Value()));
+    Send(SendForRef(master, operation_LetterList, to), operation_AddLast, contact.Value());
+    WriteWordField(master, contacts_master_list_fields::kCount, uint32_t(kCountNotKnown));
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::vector<RAMReference> unlisted;
+  };
+  const std::vector<Step> steps = {
+      {"nothing changed", [] {}, {}},
+      {"Max Miller removed", [&] { Remove(miller); }, {miller}},
+      {"Max Miller added again", [&] { Add(miller); }, {}},
+      {"Wes Wood renamed Abbot",
+       [&] {
+         Remove(wood, true);
+         FullContact_SetNamePart(wood, contact_blocks::kRomanSurname, u"Abbot");
+         Add(wood);
+       },
+       {}},
+      {"four sections", [&] { Send(master, operation_SetNumberOfComponentLists, 4u); }, {}},
+      {"the sections again", [&] { Send(master, operation_SetNumberOfComponentLists, kUSSections); }, {}},
+      {"Max Miller in the same contacts' other list", [&] { Send(other, operation_AddToMasterList, miller.Value()); },
+       {}},
+      {"Max Miller filed under another letter", [&] { moveBehindTheListsBack(miller, SectionOf(d.people[3])); },
+       {miller}},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    for (uint32_t i = 1; i <= Count(); ++i) {
+      const RAMReference contact = At(i);
+      if (std::find(step.unlisted.begin(), step.unlisted.end(), contact) != step.unlisted.end()) continue;
+      ASSERT_EQ(Search(contact), i) << step.what << ": " << i;
+      uint32_t section = 0, index = 0;
+      ASSERT_EQ(Send(master, operation_FindSectionAndCardIndex, contact.Value(), &section, &index) & 0xFF, 1u);
+      const RAMReference list = SendForRef(master, operation_LetterList, SectionOf(contact));
+      EXPECT_EQ(section, SectionOf(contact)) << step.what << ": " << i;
+      EXPECT_EQ(index, Send(list, operation_Search, contact.Value())) << step.what << ": " << i;
+    }
+    for (RAMReference gone : step.unlisted) EXPECT_EQ(Search(gone), 0u) << step.what;
+  }
+  EXPECT_EQ(Send(other, operation_Search, miller.Value()), 1u) << "the other list holds Max Miller alone";
+  EXPECT_EQ(Send(other, operation_Search, wood.Value()), 0u);
+  EXPECT_EQ(Search(wood), 1u) << "Wes Abbot files first";
 }
 
 TEST_F(ContactsMasterListTest, AContactIsListedOnceAndOnlyFullContactsAreListed) {
