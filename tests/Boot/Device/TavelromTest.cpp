@@ -78,7 +78,8 @@ TEST_F(TavelromTest, TheDeviceProgramEntersEveryRoutineOfTheImageButTheSimulator
   ASSERT_TRUE(named.error.empty()) << named.error;
   const std::set<std::string> simulatorClasses{"CardSlotSimulated", "Host",          "HostPixels",
                                                "HostPrintStream",   "WindowsHost",   "WindowsMouseInput",
-                                               "WindowsStream",     "WindowsScreenWindow", "WindowsTCPStream"};
+                                               "WindowsStream",     "WindowsScreenWindow", "WindowsTCPStream",
+                                               "HardwareModem",     "SimulatorModem"};
   size_t simulatorOnly = 0, paths = 0;
   for (const std::string& name : named.unregisteredNames) {
     const std::string owner = name.substr(0, name.find('_'));
@@ -268,6 +269,7 @@ TEST_F(TavelromTest, TheCardsOfTheCommandLineSitInTheirSlotsAndKeepWhatIsStoredO
 TEST_F(TavelromTest, AnUpdateCardInSlotOneIsProgrammedIntoTheFlash) {
   const std::string flash = folder / "flash.bin";
   ASSERT_NO_FATAL_FAILURE(NewFlashFile(flash));
+  const std::string before = testsupport::ReadFile(flash);
   std::string image(0x100000, '\0');
   for (size_t i = 0; i < image.size(); ++i) image[i] = char(i * 7 + 3);
   image.replace(0, 11, "DuruzaDeded");
@@ -284,7 +286,7 @@ TEST_F(TavelromTest, AnUpdateCardInSlotOneIsProgrammedIntoTheFlash) {
   const std::string bytes = testsupport::ReadFile(flash);
   ASSERT_EQ(bytes.size(), 0x800000u);
   EXPECT_TRUE(bytes.substr(0x480000, 0x40000) == image.substr(0, 0x40000)) << "the card's first 256 KB";
-  EXPECT_EQ(bytes.substr(0x4C0000, 4), "\xff\xff\xff\xff");
+  EXPECT_EQ(bytes.substr(0x4C0000, 0x1000), before.substr(0x4C0000, 0x1000)) << "nothing past the card's 256 KB";
 }
 
 // A card file that cannot be a card stops the start with the reason and is

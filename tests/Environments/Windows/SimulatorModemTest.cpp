@@ -448,8 +448,11 @@ TEST_F(SimulatorModemTest, WaitForSilenceSendsTensOfMilliseconds) {
   EXPECT_EQ(FailedChecksReported().size(), checks);
   Send(operation_WaitForSilence, Arguments(5u));
   EXPECT_EQ(Written(), "AT+FTS=0\r");
-  ASSERT_EQ(FailedChecksReported().size(), checks + 1);
-  EXPECT_NE(FailedChecksReported().back().find("((time > 0) && (time < 10))"), std::string::npos);
+  // The device build has no failed checks to report.
+  ASSERT_EQ(FailedChecksReported().size(), checks + (kSimulatorBuild ? 1 : 0));
+  if (kSimulatorBuild) {
+    EXPECT_NE(FailedChecksReported().back().find("((time > 0) && (time < 10))"), std::string::npos);
+  }
 }
 
 TEST_F(SimulatorModemTest, AFaxDialThatConnectedOpensTheFirstFrameWithoutAnotherReceiveCommand) {

@@ -776,7 +776,9 @@ TEST_F(JapaneseKeyboardTest, ACharacterSetChoosesAPanelAndAnInvalidOneIsReported
     DebuggerOutputCapture debugger;
     ObjectMethod(keyboard.Value(), operation_SetInputCharacterSet, Arguments(c.set));
     EXPECT_EQ(uint32_t(ObjectMethod(keyboard.Value(), operation_PanelNumber)) & 0xFFFF, c.panel);
-    EXPECT_EQ(debugger.Output().find("Invalid character set requested") != std::string::npos, c.complaint);
+    // The device build reports nothing.
+    EXPECT_EQ(debugger.Output().find("Invalid character set requested") != std::string::npos,
+              c.complaint && kSimulatorBuild);
   }
   UsePanel(4);
 }
@@ -865,8 +867,11 @@ TEST_F(JapaneseKeyboardTest, ATypeOutThatTakesNothingOutIsReportedAndEndsTheLoop
   ObjectMethod(keyboard.Value(), operation_TypeOutBufferedCharacters);
   stallTypeOut_ = false;
   EXPECT_EQ(gCalls, (std::vector<Call>{Command("typeOutTarget (nothing)")})) << "one pass, no spinning";
-  EXPECT_EQ(Reported(), reported + 1);
-  EXPECT_NE(LastReported().find("JapaneseKeyboard"), std::string::npos) << LastReported();
+  // The device build reports nothing.
+  EXPECT_EQ(Reported(), reported + (kSimulatorBuild ? 1 : 0));
+  if (kSimulatorBuild) {
+    EXPECT_NE(LastReported().find("JapaneseKeyboard"), std::string::npos) << LastReported();
+  }
   EXPECT_EQ(Narrow(Reading()), Narrow(u"\u304B")) << "nothing lost";
 }
 

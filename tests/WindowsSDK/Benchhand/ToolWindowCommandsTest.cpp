@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Boot/PlatformSpecification.h"
 #include "Platform/Host/Ide/DeveloperLinkBlock.h"
 #include "Platform/Host/Ide/IdeStandInApplication.h"
 #include "Platform/Host/Ide/IdeStandInWindowHost.h"
@@ -235,6 +236,7 @@ TEST_F(ToolWindowCommandsTest, WithoutASimulatorNothingIsShownAndWithoutTheWindo
 class LiveLoggingTest : public benchhandtest::LiveSimulatorTest {};
 
 TEST_F(LiveLoggingTest, AnIdleSwitchSetInTheSheetShowsInTheSimulatorsLog) {
+  if (kDeviceBuild) GTEST_SKIP() << "the device build logs no idles";
   ASSERT_TRUE(scoped);
   StartAttached();
   auto idleLines = [&] {
@@ -254,6 +256,7 @@ TEST_F(LiveLoggingTest, AnIdleSwitchSetInTheSheetShowsInTheSimulatorsLog) {
 // The same through the module and benchhand-ide: the user's steps given as
 // lines, the windows printed on request.
 TEST_F(LiveLoggingTest, TheHeadlessIdeDrivesTheSheetAndPrintsTheMemoryWindow) {
+  if (kDeviceBuild) GTEST_SKIP() << "the device build logs no idles";
   ASSERT_TRUE(scoped);
   testsupport::RunOptions options;
   options.env = {{"TAVEL_REGISTRY", registry_}, {"TAVEL_NAMED_OBJECT_SCOPE", scope_}};
