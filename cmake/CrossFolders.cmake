@@ -55,3 +55,8 @@ function(tavel_cross_folder_wanted out dir)
   endforeach()
   set(${out} ${wanted} PARENT_SCOPE)
 endfunction()
+
+# Object definitions that a program of a folder left out above writes (the
+# spelling dictionary's words): the host build's program writes them, as
+# for the folders the cross build adds.
+set_property(GLOBAL APPEND PROPERTY TAVEL_WRITTEN_OBJECT_DEFINITIONS WriteZotObjects ZotObjects)
