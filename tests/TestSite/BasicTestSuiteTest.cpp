@@ -17,6 +17,7 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "ViewSystem/Books/BookOfRulesStack.h"
 #include "ViewSystem/Controls/SpecialButton.h"
+#include "ViewSystem/Controls/Stamp.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #define TAVEL_GENERATED_HEADER "SpecialButton.xph"
@@ -152,7 +153,8 @@ TEST_F(BasicTestSuiteTest, TheScriptTestComplainsOfAMissingOrUnscriptedButton) {
   // button.
   const NewViewableParameters none{0, {0, 0}};
   iDatebookScene = Root(Object_NewTransient(kViewableClass, HostWord(&none)));
-  const NewViewableParameters on{iDatebookScene.Value(), {0, 0}};
+  // A button is a stamp: its parameters are a stamp's (no image).
+  const NewStampParameters on{0, iDatebookScene.Value(), {0, 0}};
   const RAMReference other = Root(Object_NewTransient(kSpecialButtonClass, HostWord(&on)));
   WriteHalfwordField(other, _SpecialButton_specialKind_fixedOffset_, 17);
   Viewable_SwitchContainer(other, iDatebookScene);

@@ -12,6 +12,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "ViewSystem/Controls/Stamp.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #include "SystemNumbers.h"
@@ -41,7 +42,8 @@ class TodayButtonTest : public DatebookViewsWorld {
     return view;
   }
   static RAMReference NewButton(RAMReference view, uint32_t mode) {
-    const NewViewableParameters parameters{iScreen.Value(), {0, 0}};
+    // A button is a stamp: its parameters are a stamp's (no image).
+    const NewStampParameters parameters{0, iScreen.Value(), {0, 0}};
     const RAMReference button = Object_NewTransient(kTodayButtonClass, HostWord(&parameters));
     WriteReferenceField(button, _ModeButton_target_fixedOffset_, view);
     WriteWordField(button, _ModeButton_modeValue_fixedOffset_, mode);
