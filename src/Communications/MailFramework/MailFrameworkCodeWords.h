@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace mail_code_words {
@@ -39,33 +40,10 @@ inline constexpr CodeWord kOrvikTavelObjectDecoderFirst = SystemCode(24140);
 inline constexpr CodeWord kMIMEPartStreamFirst = SystemCode(28100);
 inline constexpr uint32_t kPerClass = 10;
 
-// One native method: its operation, its routine and the "Class_Operation"
-// name the system image binds it by (null for the field accessors, which
-// the image makes itself).
-struct NamedMethod {
-  uint32_t number;
-  NativeRoutine routine;
-  const char* name;
-};
-
-// The method entries of a table, code words from `first` on, sorted by
-// number as class objects list them.
-template <size_t N>
-constexpr std::array<SystemMethod, N> MethodEntries(const NamedMethod (&methods)[N], CodeWord first) {
-  static_assert(N <= 20);
-  std::array<SystemMethod, N> made{};
-  for (uint32_t i = 0; i < N; ++i) made[i] = {methods[i].number, kNativeMethodKind, first + i};
-  std::sort(made.begin(), made.end(), [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
-  return made;
-}
-
-template <size_t N>
-void InstallMethods(const NamedMethod (&methods)[N], CodeWord first) {
-  for (uint32_t i = 0; i < N; ++i) {
-    NativeCodeTable::RegisterSystemRoutine(first + i, methods[i].routine);
-    if (methods[i].name != nullptr) NativeCodeTable::RegisterRoutineName(methods[i].name, first + i);
-  }
-}
+// The table form every system class's routines are written in.
+using native_routine_table::InstallMethods;
+using native_routine_table::MethodEntries;
+using native_routine_table::NamedMethod;
 }  // namespace mail_code_words
 
 namespace SystemRoutineCode {

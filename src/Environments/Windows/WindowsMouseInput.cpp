@@ -173,11 +173,11 @@ const RoutineByName kRoutines[] = {
 };
 
 // The class's operations and the names of their routines.
-struct NamedMethod {
+struct PenOperationName {
   OperationNumber operation;
   const char* name;
 };
-constexpr NamedMethod kOperations[] = {
+constexpr PenOperationName kOperations[] = {
     {kDoneOperation, "WindowsMouseInput_Done"},
     {kLatestOptionKeyOperation, "WindowsMouseInput_LatestOptionKey"},
     {kLatestPointOperation, "WindowsMouseInput_LatestPoint"},
@@ -191,7 +191,7 @@ constexpr NamedMethod kOperations[] = {
 
 std::vector<SystemMethod> WindowsMouseInputOperations() {
   std::vector<SystemMethod> methods;
-  for (const NamedMethod& method : kOperations)
+  for (const PenOperationName& method : kOperations)
     methods.push_back({method.operation.Value(), kNativeMethodKind, NativeCodeTable::CodeWordOfName(method.name)});
   return methods;
 }

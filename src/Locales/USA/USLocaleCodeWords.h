@@ -10,6 +10,7 @@
 
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 #include "SystemNumbers.h"
@@ -19,32 +20,10 @@ namespace us_locale_code_words {
 inline constexpr CodeWord kUSKeyboardFirst = SystemCode(48140);                // to 48149
 inline constexpr CodeWord kUSPostalAddressFormatterFirst = SystemCode(48150);  // to 48159
 
-// One native method: its operation, its routine and the "Class_Operation"
-// name the system image binds it by.
-struct NamedMethod {
-  uint32_t number;
-  NativeRoutine routine;
-  const char* name;
-};
-
-// The method entries of a table, code words from `first` on, sorted by
-// number as class objects list them.
-template <size_t N>
-constexpr std::array<SystemMethod, N> MethodEntries(const NamedMethod (&methods)[N], CodeWord first) {
-  static_assert(N <= 20);
-  std::array<SystemMethod, N> made{};
-  for (uint32_t i = 0; i < N; ++i) made[i] = {methods[i].number, kNativeMethodKind, first + i};
-  std::sort(made.begin(), made.end(), [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
-  return made;
-}
-
-template <size_t N>
-void InstallMethods(const NamedMethod (&methods)[N], CodeWord first) {
-  for (uint32_t i = 0; i < N; ++i) {
-    NativeCodeTable::RegisterSystemRoutine(first + i, methods[i].routine);
-    if (methods[i].name != nullptr) NativeCodeTable::RegisterRoutineName(methods[i].name, first + i);
-  }
-}
+// The table form every system class's routines are written in.
+using native_routine_table::InstallMethods;
+using native_routine_table::MethodEntries;
+using native_routine_table::NamedMethod;
 
 template <class... Values>
 inline uint32_t Send(RAMReference receiver, OperationNumber operation, Values... values) {

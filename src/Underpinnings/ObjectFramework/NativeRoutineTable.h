@@ -3,11 +3,16 @@
 // and the loop that enters a whole table at once.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "Underpinnings/ObjectFramework/MethodList.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace native_routine_table {
 
@@ -47,6 +52,36 @@ struct RoutineByName {
 
 inline void RegisterRoutinesByName(std::span<const RoutineByName> routines) {
   for (const RoutineByName& entry : routines) NativeCodeTable::RegisterNamedRoutine(entry.name, entry.routine);
+}
+
+// One native method: its operation, its routine and the "Class_Operation"
+// name the system image binds it by (null for the field accessors, which
+// the image makes itself). A class's table takes consecutive code words
+// from its first.
+struct NamedMethod {
+  uint32_t number;
+  NativeRoutine routine;
+  const char* name;
+};
+
+// The method entries of a table, code words from `first` on, sorted by
+// number as class objects list them.
+template <size_t N>
+constexpr std::array<SystemMethod, N> MethodEntries(const NamedMethod (&methods)[N], CodeWord first) {
+  static_assert(N <= 20);
+  std::array<SystemMethod, N> made{};
+  for (uint32_t i = 0; i < N; ++i) made[i] = {methods[i].number, kNativeMethodKind, first + i};
+  std::sort(made.begin(), made.end(), [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
+  return made;
+}
+
+// Enters a table's routines under their code words and their names.
+template <size_t N>
+void InstallMethods(const NamedMethod (&methods)[N], CodeWord first) {
+  for (uint32_t i = 0; i < N; ++i) {
+    NativeCodeTable::RegisterSystemRoutine(first + i, methods[i].routine);
+    if (methods[i].name != nullptr) NativeCodeTable::RegisterRoutineName(methods[i].name, first + i);
+  }
 }
 
 }  // namespace native_routine_table
