@@ -78,6 +78,7 @@
 #include "Locales/Japan/JapaneseInputRoutines.h"
 #include "Locales/USA/USLocaleRoutines.h"
 #include "Testing/HWREngine/HWREngine.h"
+#include "Testing/MemoryWindow/MemoryWindowRoutines.h"
 #include "ViewSystem/ListViews/ListViewsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
@@ -152,6 +153,7 @@ void EnterSystemRoutines() {
   EnterStoreroomRoutines();
   EnterFileCabinetRoutines();
   EnterCommandsRoutines();
+  EnterMemoryWindowRoutines();
   EnterPhoneRoutines();
   // The world clock; the moon phases follow its home city.
   EnterClockApplicationRoutines();

@@ -19,6 +19,7 @@
 #include "Hardware/Power/PowerGlobals.h"
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
 #include "Hardware/SoundObjects/Speaker.h"
+#include "Testing/MemoryWindow/MemoryWindowRoutines.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
 #include <gtest/gtest.h>
@@ -190,6 +191,8 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     EnterNameCardsRoutines();
     // The file cabinet's main tray, which every boot makes valid too.
     EnterFileCabinetRoutines();
+    // The memory window, which every boot reinitialises.
+    EnterMemoryWindowRoutines();
     indicator_graphics::EnterIndicatorGraphics();
     // The boot reinitialises the image class and ends the mail transfers,
     // as every program that boots the linked image enters their routines.

@@ -12,6 +12,7 @@
 #include "Applications/ControlPanel/ControlScene.h"
 #include "Applications/Desk/DeskScene.h"
 #include "Applications/FileCabinet/FileCabinetRoutines.h"
+#include "Testing/MemoryWindow/MemoryWindowRoutines.h"
 #include "Applications/NameCards/NameCardsRoutines.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
@@ -115,6 +116,8 @@ class HighBootWorld {
     EnterNameCardsRoutines();
     // The file cabinet's main tray, which every boot makes valid too.
     EnterFileCabinetRoutines();
+    // The memory window, which every boot reinitialises.
+    EnterMemoryWindowRoutines();
     world.BindAgain();
   }
 
