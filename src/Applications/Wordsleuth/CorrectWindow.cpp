@@ -1,6 +1,7 @@
 #include "Applications/Wordsleuth/CorrectWindow.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "Applications/Wordsleuth/CheckingState.h"
@@ -17,6 +18,7 @@
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/Delays.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
@@ -141,6 +143,30 @@ RAMReference CopyOfItem(RAMReference self, RAMReference item) {
   RAMReference copy;
   const RAMReference failure = Try([&] { copy = CopyTextNear(item, self); });
   return failure.IsNil() && Exists(copy) ? copy : nilObject;
+}
+
+// Lower-case characters, for the order of the replace-all pairs.
+std::u16string Folded(RAMReference text) {
+  std::u16string folded;
+  for (const char16_t c : CharactersOf(text)) folded.push_back(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+  return folded;
+}
+
+// Adds the text where it keeps the list in order of its characters (a
+// sorted list sorts it itself).
+void AddInOrder(RAMReference list, RAMReference text) {
+  if (Is(list, kSortedListClass)) {
+    Tell(list, operation_AddSorted, Arguments(text.Value()));
+    return;
+  }
+  const std::u16string key = Folded(text);
+  const uint32_t count = list_calls::Count(list);
+  uint32_t at = 1;
+  while (at <= count && Folded(list_calls::At(list, at)) <= key) ++at;
+  if (at > count)
+    list_calls::AddLast(list, text);
+  else
+    Tell(list, operation_AddAt, Arguments(at, text.Value()));
 }
 
 enum class Step { kNextText, kChecking, kDone, kWaiting };
@@ -473,7 +499,7 @@ void CorrectWindow_AddReplacementTo(RAMReference, RAMReference list) {
   const TextRange all{0, LengthOf(replacement)};
   InsertTextRange(pair, LengthOf(pair), replacement, &all);
   Object_Destroy(replacement);
-  Tell(list, operation_AddSorted, Arguments(pair.Value()));
+  AddInOrder(list, pair);
 }
 
 void CorrectWindow_AddReplaceWord(RAMReference self) {

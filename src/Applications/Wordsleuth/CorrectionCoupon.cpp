@@ -44,7 +44,7 @@ int32_t Height(const Box& box) { return box.bottom - box.top; }
 
 // Names, places and shows one coupon at its cell.
 void PlaceCoupon(RAMReference coupon, RAMReference name, uint32_t n, uint32_t i, const Box& box) {
-  if (Visible(coupon)) Tell(coupon, operation_DirtyHide);
+  if (Visible(coupon)) HideView(coupon);
   DontDirty();
   const RAMReference failure = Try([&] {
     CorrectionCoupon_SetName(coupon, name);
@@ -124,7 +124,7 @@ void MakeAllCoupons(RAMReference words) {
     const RAMReference coupon = list_calls::At(coupons, i);
     const RAMReference name = i <= n && i <= CountOf(words) ? list_calls::At(words, i) : nilObject;
     if (!Exists(name)) {
-      if (Visible(coupon)) Hide(coupon);
+      if (Visible(coupon)) HideView(coupon);
       continue;
     }
     PlaceCoupon(coupon, name, n, i, box);
@@ -145,9 +145,9 @@ void CorrectWindow_GetFirstCorrection(RAMReference window, RAMReference word, RA
   const RAMReference coupons = CorrectionList();
   for (uint32_t i = 1; i <= CountOf(coupons); ++i) {
     const RAMReference coupon = list_calls::At(coupons, i);
-    if (Visible(coupon)) Hide(coupon);
+    if (Visible(coupon)) HideView(coupon);
   }
-  const RAMReference words = Object_New(kObjectListClass, 0);
+  const RAMReference words = Object_NewTransient(kObjectListClass, 0);
   bool none = true;
   const RAMReference failure = Try([&] {
     if (Exists(iSpellingDictionary)) SpellingDictionary_GetCorrections(iSpellingDictionary, word);
@@ -165,9 +165,9 @@ void CorrectWindow_GetFirstCorrection(RAMReference window, RAMReference word, RA
   ReplaceText(replacement, Exists(first) ? first : word);
   const RAMReference blank = iBlankNote;
   if (none)
-    Show(blank);
+    ShowView(blank);
   else if (Visible(blank))
-    Hide(blank);
+    HideView(blank);
   PlaySound(iErrorSound);
   FlushTouches();
 }

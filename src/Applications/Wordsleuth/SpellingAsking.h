@@ -27,8 +27,18 @@ inline RAMReference AskObject(RAMReference object, OperationNumber operation,
   return RAMReference(Tell(object, operation, arguments));
 }
 inline bool Visible(RAMReference view) { return Exists(view) && Answers(view, operation_Visible); }
-inline void Show(RAMReference view) { Tell(view, operation_Show); }
-inline void Hide(RAMReference view) { Tell(view, operation_Hide); }
+// Windows show and hide; other views are made visible or not, marking
+// their area dirty.
+inline void Show(RAMReference window) { Tell(window, operation_Show); }
+inline void Hide(RAMReference window) { Tell(window, operation_Hide); }
+inline void ShowView(RAMReference view) {
+  Tell(view, operation_SetVisible, Arguments(1u));
+  Tell(view, operation_DirtyShow);
+}
+inline void HideView(RAMReference view) {
+  Tell(view, operation_DirtyHide);
+  Tell(view, operation_SetVisible, Arguments(0u));
+}
 inline void SetName(RAMReference view, RAMReference name) { Tell(view, operation_SetName, Arguments(name.Value())); }
 inline RAMReference NameOf(RAMReference view) { return AskObject(view, operation_Name); }
 inline void SetRelativeOrigin(RAMReference view, const Dot& dot) {

@@ -15,6 +15,7 @@
 
 #include "ViewSystem/ViewFramework/Viewable.h"
 
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "SystemNumbers.h"
 
 namespace {
@@ -34,6 +35,10 @@ class SpellingCheckTest : public WordsleuthWorld {
   }
   static bool Visible(RAMReference view) { return (Send(view, operation_Visible) & 0xFF) != 0; }
   static void Hide(RAMReference view) { Send(view, operation_Hide); }
+  static bool OnScreen(RAMReference window) {
+    const RAMReference superview(Send(window, operation_Superview));
+    return !superview.IsNil() && Object_DirectID(superview) == Object_DirectID(iScreen);
+  }
 
   // A check of the texts (or of one text's selection) started as the
   // window's callers start it.
@@ -62,7 +67,7 @@ TEST_F(SpellingCheckTest, StopsOnTheUnknownWordAndReplacesIt) {
   const RAMReference text = Text(u"I saw teh cat");
   Check({text});
   ASSERT_TRUE(Stopped());
-  EXPECT_TRUE(Visible(iCorrection));
+  EXPECT_TRUE(OnScreen(iCorrection));
   EXPECT_EQ(Word(), u"teh");
   EXPECT_EQ(Replacement(), u"the");
   const std::vector<std::u16string> coupons = Coupons();
@@ -71,8 +76,9 @@ TEST_F(SpellingCheckTest, StopsOnTheUnknownWordAndReplacesIt) {
   EXPECT_LE(coupons.size(), 12u);
   EXPECT_EQ(int32_t(coupons.size()), State().couponCount);
   EXPECT_FALSE(Visible(iBlankNote));
-  // The stretch with dots on either side.
-  EXPECT_EQ(Chars(iContextField), u"...I saw teh cat...");
+  // The stretch (cut after its last blank), its ends trimmed, with dots on
+  // either side.
+  EXPECT_EQ(Chars(iContextField), u"...I saw teh...");
   EXPECT_EQ(State().targetOffset, 6);
   EXPECT_EQ(State().targetLength, 3);
   // The dictionary is closed while the check waits.
@@ -81,7 +87,7 @@ TEST_F(SpellingCheckTest, StopsOnTheUnknownWordAndReplacesIt) {
   CorrectWindow_AddReplaceWord(iCorrection);
   EXPECT_EQ(Chars(text), u"I saw the cat");
   EXPECT_FALSE(Stopped());
-  EXPECT_FALSE(Visible(iCorrection));
+  EXPECT_FALSE(OnScreen(iCorrection));
   EXPECT_EQ(State().targetContents, nilObject);
 }
 
@@ -160,8 +166,8 @@ TEST_F(SpellingCheckTest, AWordOfTheUsersListInLowerCasePassesCapitalised) {
 TEST_F(SpellingCheckTest, ChecksOnlyTheSelectionAndFollowsItsEnd) {
   // Characters 10 to 29 hold "wierd" and "teh"; "freind" lies before and
   // "acheive" after.
-  const std::u16string characters = u"freind ok wierd and teh cat  acheive";
-  ASSERT_EQ(characters.substr(10, 20), u"wierd and teh cat  ");
+  const std::u16string characters = u"freind ok wierd and teh cat   acheive";
+  ASSERT_EQ(characters.substr(10, 20), u"wierd and teh cat   ");
   const RAMReference text = Text(characters);
   Check({text}, 20, 10);
   ASSERT_TRUE(Stopped());
@@ -172,22 +178,22 @@ TEST_F(SpellingCheckTest, ChecksOnlyTheSelectionAndFollowsItsEnd) {
   EXPECT_EQ(Word(), u"teh");
   CorrectWindow_IgnoreWord(iCorrection);
   EXPECT_FALSE(Stopped());
-  EXPECT_EQ(Chars(text), u"freind ok weird and teh cat  acheive");
+  EXPECT_EQ(Chars(text), u"freind ok weird and teh cat   acheive");
 }
 
 TEST_F(SpellingCheckTest, ASelectionGrowsWithALongerReplacement) {
   // Four letters become six: the checked range grows by two.
-  const RAMReference text = Text(u"freind ok zzqx and teh cat  acheive");
+  const RAMReference text = Text(u"freind ok thsi and teh cat   acheive");
   Check({text}, 20, 10);
   ASSERT_TRUE(Stopped());
-  EXPECT_EQ(Word(), u"zzqx");
-  Type(u"zzqxyz");
+  EXPECT_EQ(Word(), u"thsi");
+  Type(u"thesis");
   CorrectWindow_AddReplaceWord(iCorrection);
   EXPECT_EQ(State().selectionLength, 22);
   ASSERT_TRUE(Stopped());
   EXPECT_EQ(Word(), u"teh");
   Hide(iCorrection);
-  EXPECT_EQ(Chars(text), u"freind ok zzqxyz and teh cat  acheive");
+  EXPECT_EQ(Chars(text), u"freind ok thesis and teh cat   acheive");
 }
 
 TEST_F(SpellingCheckTest, ClosingTheWindowKeepsTheReplacementsAndEmptiesTheLists) {
@@ -219,13 +225,13 @@ TEST_F(SpellingCheckTest, NoSuggestionShowsTheBlankNoteAndTheWord) {
 }
 
 TEST_F(SpellingCheckTest, AnAbbreviationOffersItsExpansionAlone) {
-  list_calls::AddLast(iAbbreviationList, Text(u"as soon as possible"));
-  const RAMReference text = Text(u"come asap!");
+  list_calls::AddLast(iAbbreviationList, Text(u"quite xenial zebras"));
+  const RAMReference text = Text(u"come qxz!");
   Check({text});
   ASSERT_TRUE(Stopped());
   const std::vector<std::u16string> coupons = Coupons();
   ASSERT_EQ(coupons.size(), 1u);
-  EXPECT_EQ(coupons[0].substr(0, 19), u"as soon as possible");
+  EXPECT_EQ(coupons[0].substr(0, 19), u"quite xenial zebras");
   EXPECT_EQ(Replacement(), coupons[0]);
   Hide(iCorrection);
 }
@@ -235,7 +241,7 @@ TEST_F(SpellingCheckTest, StartingWithoutASelectionNeedsAnIndexedList) {
   list_calls::AddLast(plain, Text(u"teh"));
   CorrectWindow_TargetTextObject(iCorrection, plain, 0, 0);
   EXPECT_FALSE(Stopped());
-  EXPECT_FALSE(Visible(iCorrection));
+  EXPECT_FALSE(OnScreen(iCorrection));
 }
 
 TEST_F(SpellingCheckTest, CouponsAreLaidOutInTheBox) {
@@ -294,7 +300,9 @@ TEST_F(SpellingCheckTest, TheToolStaysForTheWindowAndTheKeyboard) {
   if (!iDefaultKeyboard.IsNil()) {
     EXPECT_TRUE(SpellingTool_KeepsTool(iDefaultKeyboard, SpellingTool_Keepers(iDefaultKeyboard)));
   }
-  const RAMReference elsewhere = Text(u"elsewhere");
+  // A view in no window: a card's field, say.
+  const NewViewableParameters parameters{0, {0, 0}};
+  const RAMReference elsewhere = Object_NewTransient(ClassNumber{195}, HostWord(&parameters));
   EXPECT_FALSE(SpellingTool_KeepsTool(elsewhere, SpellingTool_Keepers(elsewhere)));
   // Taking over twice keeps the tool that was in force the first time.
   ASSERT_TRUE(SpellingTool_SavedTouchTool(iTouchMe).IsNil());
