@@ -77,14 +77,6 @@ void DestroyIfThere(RAMReference object) {
   if (Exists(object)) Object_Destroy(object);
 }
 
-// The info window with a text of its own (lines over its fields).
-void ShowInfoText(RAMReference text) {
-  if (!Exists(iInfoWindow) || !Exists(text)) return;
-  InfoWindow_SetInfoTopic(iInfoWindow, nilObject);
-  InfoWindow_PopulateTextFields(InfoWindow_InfoFields(iInfoWindow), text);
-  Show(iInfoWindow);
-}
-
 // The introduction shown on the very first check: its window holds the
 // text (iVirginText).
 void ShowIntroduction() {
@@ -271,7 +263,7 @@ void RunCheck(RAMReference self) {
   if (step != Step::kWaiting) {
     Hide(self);
     CorrectWindow_MommyImScared(self);
-    ShowInfoText(iDoneText);
+    ShowSpellingInfo(iDoneText);
   }
 }
 
@@ -375,6 +367,13 @@ const ImageIndexical kIndexicals[] = {
 };
 
 }  // namespace
+
+void ShowSpellingInfo(RAMReference text) {
+  if (!Exists(iInfoWindow) || !Exists(text)) return;
+  InfoWindow_SetInfoTopic(iInfoWindow, nilObject);
+  InfoWindow_PopulateTextFields(InfoWindow_InfoFields(iInfoWindow), text);
+  Show(iInfoWindow);
+}
 
 uint32_t CutStretch(const char16_t* characters, uint32_t n) {
   for (uint32_t f = 1; f < n; ++f)

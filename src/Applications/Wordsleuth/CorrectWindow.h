@@ -24,6 +24,9 @@ inline constexpr uint32_t kVirginMilliseconds = 500;
 extern RAMReference iCorrection;
 extern RAMReference iTouchMe, iContextField, iUnknownWord, iReplaceWord, iCouponBox, iCorrectionList, iBlankNote, iUnknownCoupon, iDoneText, iVirgin, iVirginText, iLotsaDotsaText, iNoTextObjects;
 
+// The info window showing the text over its fields, a line each.
+void ShowSpellingInfo(RAMReference text);
+
 // How much of a stretch of n characters is checked: up to a line feed at 1
 // to n - 1 (the line feed goes), else up to and with its last white space,
 // else all of it.

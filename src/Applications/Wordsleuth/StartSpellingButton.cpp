@@ -6,7 +6,6 @@
 #include "Applications/Wordsleuth/WordsleuthCodeWords.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
-#include "ViewSystem/Announcements/InfoWindow.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #define TAVEL_GENERATED_HEADER "StartSpellingButton.xph"
@@ -50,8 +49,7 @@ void StartSpellingButton_Action(RAMReference self) {
     Tell(iCorrection, operation_TargetTextObject, Arguments(list.Value(), 0u, 0u));
     return;
   }
-  const RAMReference topic = iNoTextObjects;
-  if (Exists(iInfoWindow) && Exists(topic)) InfoWindow_ShowInfoTopic(iInfoWindow, topic);
+  ShowSpellingInfo(iNoTextObjects);
   Object_Destroy(list);
 }
 
