@@ -188,13 +188,14 @@ void CorrectionCoupon_Tap(RAMReference self, RAMReference touchInput) {
   const Box bounds = Exists(self) ? BoxOf(self, operation_BoundsBox) : Box{};
   target.h = ContentBoxOf(field).left + Width(bounds) / 2 + kCouponMargin / 2;
   const RAMReference superview = AskObject(self, operation_Superview);
-  const Dot origin = OriginOf(self);
+  const Dot origin = Exists(self) ? DotOf(self, operation_RelativeOrigin) : Dot{};
   Tell(self, operation_SwitchContainer, Arguments(iScreen.Value()));
   Tell(self, operation_BringToFront);
   Tell(self, operation_Hop, Arguments(HostWord(&target)));
   TryThisWord(NameOf(self));
-  SetOrigin(self, origin);
+  // Back in its box where it was (the box keeps its place relative to it).
   if (Exists(superview)) Tell(self, operation_SwitchContainer, Arguments(superview.Value()));
+  SetRelativeOrigin(self, origin);
   if (OptionKeyDown()) Tell(iCorrection, operation_AddReplaceWord);
 }
 

@@ -73,7 +73,9 @@ struct Seen {
   PixelBox window, couponBox;
   Pixels picture, before;
   // After the coupon's tap, the replace button's and the later touches.
-  std::u16string replacementAfterCoupon, firstAfterReplace, secondWord;
+  std::u16string replacementAfterCoupon, firstAfterReplace, secondWord, secondCoupon, replacementAfterSecond;
+  PixelBox secondCouponBefore, secondCouponAfter;
+  bool secondCouponHome = false;
   RAMReference stoppedIn;
   bool toolKeptInWindow = false, windowAfterBehind = true, checkAfterBehind = true, toolRestored = false;
 };
@@ -120,23 +122,32 @@ void TrackTheTouch(RAMReference tool, RAMReference target, RAMReference input) {
         gSeen.firstCoupon = TextCharacters(RAMReference(Send(list_calls::At(iCorrectionList, 1), operation_Name)));
       gSeen.window = ContentOf(iCorrection);
       gSeen.couponBox = ContentOf(iCouponBox);
-      // Once the window is drawn, the first coupon.
+      // Once the window is drawn, the second coupon, then the first.
+      TapIn(ContentOf(list_calls::At(iCorrectionList, 2)));
+      return;
+    case 2:  // the second coupon
+      gSeen.picture = WindowPixels(MainWindow());
+      gSeen.secondCoupon = TextCharacters(RAMReference(Send(list_calls::At(iCorrectionList, 2), operation_Name)));
+      gSeen.secondCouponBefore = ContentOf(list_calls::At(iCorrectionList, 2));
+      DispatchTouchTarget(tool, target, input);
+      gSeen.replacementAfterSecond = TextCharacters(iReplaceWord);
+      gSeen.secondCouponAfter = ContentOf(list_calls::At(iCorrectionList, 2));
+      gSeen.secondCouponHome = Same(RAMReference(Send(list_calls::At(iCorrectionList, 2), operation_Superview)), iCouponBox);
       TapIn(ContentOf(list_calls::At(iCorrectionList, 1)));
       return;
-    case 2:  // the coupon
-      gSeen.picture = WindowPixels(MainWindow());
+    case 3:  // the first coupon
       DispatchTouchTarget(tool, target, input);
       gSeen.replacementAfterCoupon = TextCharacters(iReplaceWord);
       TapIn(ContentOf(ReplaceButton()));
       return;
-    case 3:  // the replace button
+    case 4:  // the replace button
       DispatchTouchTarget(tool, target, input);
       gSeen.firstAfterReplace = TextCharacters(gSeen.first);
       gSeen.secondWord = TextCharacters(iUnknownWord);
       gSeen.stoppedIn = ReadChecking(iChecking).targetText;
       TapIn(ContentOf(iContextField));
       return;
-    case 4:  // inside the window
+    case 5:  // inside the window
       DispatchTouchTarget(tool, target, input);
       gSeen.toolKeptInWindow = Same(CurrentTool(), iTouchMe) && OnScreen(iCorrection);
       // The card behind, left of the window.
@@ -207,7 +218,7 @@ TEST_F(TavelsimSpellingTest, ATypedMisspellingIsShownCorrectedAndReplacedByTaps)
   const TavelsimStart start = HeadlessStart(folder.dir, &TypeAndSpell);
   ASSERT_EQ(RunTavelsim(start), 0);
   Picture("spelling-correct-window", gSeen.picture);
-  ASSERT_EQ(gSeen.touches, 5u);
+  ASSERT_EQ(gSeen.touches, 6u);
 
   EXPECT_TRUE(gSeen.windowShown);
   EXPECT_TRUE(gSeen.spellingTool);
@@ -217,6 +228,14 @@ TEST_F(TavelsimSpellingTest, ATypedMisspellingIsShownCorrectedAndReplacedByTaps)
   EXPECT_EQ(gSeen.firstCoupon, u"the");
   EXPECT_GT(gSeen.coupons, 1);
 
+  // A tapped coupon puts its word in the replacement field and goes back
+  // where it was in the box.
+  EXPECT_FALSE(gSeen.secondCoupon.empty());
+  EXPECT_NE(gSeen.secondCoupon, u"the");
+  EXPECT_EQ(gSeen.replacementAfterSecond, gSeen.secondCoupon);
+  EXPECT_TRUE(gSeen.secondCouponHome);
+  EXPECT_EQ(gSeen.secondCouponAfter.left, gSeen.secondCouponBefore.left);
+  EXPECT_EQ(gSeen.secondCouponAfter.top, gSeen.secondCouponBefore.top);
   EXPECT_EQ(gSeen.replacementAfterCoupon, u"the");
   EXPECT_EQ(gSeen.firstAfterReplace, u"I saw the cat");
   // The read-only field is passed over; the second editable one is next.
