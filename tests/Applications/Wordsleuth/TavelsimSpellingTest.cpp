@@ -1,7 +1,8 @@
 // The spelling check in a headless Tavelsim on the linked image, through
 // the pen's and the keyboard's whole way: characters typed into an editable
 // field of the current scene, a tap on a start-spelling button, the correct
-// window's coupons and replace button tapped, a touch inside the window
+// window's coupons, its unknown word and its replace button tapped, a
+// touch inside the window
 // that keeps the spelling tool and one on the card behind that ends the
 // check. The screen is pictured while the window shows.
 #include <gtest/gtest.h>
@@ -75,7 +76,8 @@ struct Seen {
   // After the coupon's tap, the replace button's and the later touches.
   std::u16string replacementAfterCoupon, firstAfterReplace, secondWord, secondCoupon, replacementAfterSecond;
   PixelBox secondCouponBefore, secondCouponAfter;
-  bool secondCouponHome = false;
+  bool secondCouponHome = false, unknownCouponGone = false;
+  std::u16string replacementAfterRethink;
   RAMReference stoppedIn;
   bool toolKeptInWindow = false, windowAfterBehind = true, checkAfterBehind = true, toolRestored = false;
 };
@@ -133,21 +135,27 @@ void TrackTheTouch(RAMReference tool, RAMReference target, RAMReference input) {
       gSeen.replacementAfterSecond = TextCharacters(iReplaceWord);
       gSeen.secondCouponAfter = ContentOf(list_calls::At(iCorrectionList, 2));
       gSeen.secondCouponHome = Same(RAMReference(Send(list_calls::At(iCorrectionList, 2), operation_Superview)), iCouponBox);
+      TapIn(ContentOf(iUnknownWord));
+      return;
+    case 3:  // the unknown word: back into the replacement
+      DispatchTouchTarget(tool, target, input);
+      gSeen.replacementAfterRethink = TextCharacters(iReplaceWord);
+      gSeen.unknownCouponGone = RAMReference(Send(iUnknownCoupon, operation_Superview)).IsNil();
       TapIn(ContentOf(list_calls::At(iCorrectionList, 1)));
       return;
-    case 3:  // the first coupon
+    case 4:  // the first coupon
       DispatchTouchTarget(tool, target, input);
       gSeen.replacementAfterCoupon = TextCharacters(iReplaceWord);
       TapIn(ContentOf(ReplaceButton()));
       return;
-    case 4:  // the replace button
+    case 5:  // the replace button
       DispatchTouchTarget(tool, target, input);
       gSeen.firstAfterReplace = TextCharacters(gSeen.first);
       gSeen.secondWord = TextCharacters(iUnknownWord);
       gSeen.stoppedIn = ReadChecking(iChecking).targetText;
       TapIn(ContentOf(iContextField));
       return;
-    case 5:  // inside the window
+    case 6:  // inside the window
       DispatchTouchTarget(tool, target, input);
       gSeen.toolKeptInWindow = Same(CurrentTool(), iTouchMe) && OnScreen(iCorrection);
       // The card behind, left of the window.
@@ -218,7 +226,7 @@ TEST_F(TavelsimSpellingTest, ATypedMisspellingIsShownCorrectedAndReplacedByTaps)
   const TavelsimStart start = HeadlessStart(folder.dir, &TypeAndSpell);
   ASSERT_EQ(RunTavelsim(start), 0);
   Picture("spelling-correct-window", gSeen.picture);
-  ASSERT_EQ(gSeen.touches, 6u);
+  ASSERT_EQ(gSeen.touches, 7u);
 
   EXPECT_TRUE(gSeen.windowShown);
   EXPECT_TRUE(gSeen.spellingTool);
@@ -236,6 +244,10 @@ TEST_F(TavelsimSpellingTest, ATypedMisspellingIsShownCorrectedAndReplacedByTaps)
   EXPECT_TRUE(gSeen.secondCouponHome);
   EXPECT_EQ(gSeen.secondCouponAfter.left, gSeen.secondCouponBefore.left);
   EXPECT_EQ(gSeen.secondCouponAfter.top, gSeen.secondCouponBefore.top);
+  // The unknown word tapped hops back into the replacement field on the
+  // spare coupon, which leaves the screen again.
+  EXPECT_EQ(gSeen.replacementAfterRethink, u"teh");
+  EXPECT_TRUE(gSeen.unknownCouponGone);
   EXPECT_EQ(gSeen.replacementAfterCoupon, u"the");
   EXPECT_EQ(gSeen.firstAfterReplace, u"I saw the cat");
   // The read-only field is passed over; the second editable one is next.
