@@ -2,9 +2,9 @@
 // the pen's and the keyboard's whole way: characters typed into an editable
 // field of the current scene, a tap on a start-spelling button, the correct
 // window's coupons, its unknown word and its replace button tapped, a
-// touch inside the window
-// that keeps the spelling tool and one on the card behind that ends the
-// check. The screen is pictured while the window shows.
+// touch inside the window that keeps the spelling tool and one on the card
+// behind that ends the check. The screen is pictured while the window
+// shows.
 #include <gtest/gtest.h>
 
 #include <string>
