@@ -10,6 +10,7 @@
 #include "JapaneseInputWorld.h"
 #include "Locales/Japan/HandwritingInk.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Kernel/Buffer.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
