@@ -103,7 +103,7 @@ StrokeInk::Move StrokeInk::Sample(PixelDot pixel) {
     if (lastDeltaWasShort_ && DirectionClass(lastPackedDelta_) == DirectionClass(b)) {
       const int32_t mh = High(lastPackedDelta_) + dh, mv = Low(lastPackedDelta_) + dv;
       if (std::abs(mh) < 8 && std::abs(mv) < 8 && (mh != 0 || mv != 0)) {
-        // Only the new part is drawn; the merged byte replaces the last one.
+        // Only the new move is drawn; the merged byte replaces the last one.
         StoreStaged(kInkScratchPosition, b);
         StoreStaged(kInkScratchPosition + 1, kInkEnd);
         drawFrom = staging_ + kInkScratchPosition;

@@ -12,7 +12,7 @@
 // it while the sum still fits. A stroke that never moved gets one move of a
 // pixel to the right, so that it shows as a dot.
 //
-// The staged bytes always end in a zero byte, so that the part written so
+// The staged bytes always end in a zero byte, so that the ink written so
 // far can be drawn as it is; the last staged byte stays staged at a flush,
 // since the next move may still merge into it.
 #pragma once
@@ -32,7 +32,7 @@ inline constexpr uint32_t kInkStagingBytes = 512;
 // ink buffer before the next move: the longest record (3 bytes) and its end
 // byte always fit.
 inline constexpr uint32_t kInkFlushPosition = 504;
-// Where the two-byte sequence that draws only the newest part of a merged
+// Where the two-byte sequence that draws only the newest move of a merged
 // move is built: past every byte the staging can hold.
 inline constexpr uint32_t kInkScratchPosition = 510;
 // A stroke whose ink is longer than this overflows (it is still kept).
@@ -52,7 +52,7 @@ inline constexpr uint32_t kInkStartBytes = 8;
 inline constexpr int32_t kStrokeViewSlack = 256;
 
 // The direction class of a one-byte move: the move reduced by the greatest
-// common divisor of its parts and turned so that dh > 0 (or dh = 0 and
+// common divisor of its components and turned so that dh > 0 (or dh = 0 and
 // dv > 0), packed like a move. Moves to the left keep their own class
 // (0xF0); the zero move has class 0; a move whose turned form has dh = 8
 // (which a byte cannot hold) is its own reduced form.

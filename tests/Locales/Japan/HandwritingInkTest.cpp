@@ -29,9 +29,9 @@ InkBytes Start(int32_t h, int32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(uint32_t(value) >> shift));
   return bytes;
 }
-InkBytes Cat(std::initializer_list<InkBytes> parts) {
+InkBytes Cat(std::initializer_list<InkBytes> runs) {
   InkBytes all;
-  for (const InkBytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  for (const InkBytes& bytes : runs) all.insert(all.end(), bytes.begin(), bytes.end());
   return all;
 }
 InkBytes Read(Address at, uint32_t count) {
