@@ -4,6 +4,7 @@
 // classes, and the stroke record with its header and point limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "ViewSystem/Drawing/ScribbleInk.h"
 
 namespace {
 
@@ -179,6 +181,43 @@ TEST_F(HandwritingInkTest, InkLongerThanTwentyThousandBytesOverflowsAndTheBuffer
   }
 }
 
+TEST_F(HandwritingInkTest, TheSystemsScribbleCodeReadsTheInkAsTheInkedPath) {
+  // A wandering path of short, long, skipped and merging samples, long
+  // enough to be flushed several times.
+  std::vector<Step> steps;
+  for (int i = 0; i < 4000; ++i) {
+    const int16_t dh = int16_t((i * 7) % 15 - 7), dv = int16_t((i * 5) % 13 - 6);
+    steps.push_back(i % 97 == 0 ? Step{int16_t(dh * 40), int16_t(-dv * 30)} : Step{dh, dv});
+  }
+  const Dot start{2560, 5120}, origin{1000, 2000};
+  const InkBytes ink = Stroke(steps, start, origin);
+  ASSERT_GT(length, 3 * kInkStagingBytes);
+  const Address copy = NewLockedBufferWithoutReferences(length);
+  Board::WriteBytes(copy, ink.data(), length);
+  EXPECT_EQ(scribble_ink::CheckStrokeStream(copy, length), nullptr);
+  EXPECT_EQ(scribble_ink::StrokeCount(copy, length), 1u);
+  // The points the ink reaches, relative to the origin: a merged move
+  // replaces the one before it, so the point between them is not kept.
+  std::vector<Dot> points = {Dot{start.h - origin.h, start.v - origin.v}};
+  for (const StrokeInk::Move& m : moves) {
+    if (!m.inked) continue;
+    const Dot reached{start.h - origin.h + (m.pixel.h - 10) * scribble_ink::kOffsetUnit,
+                      start.v - origin.v + (m.pixel.v - 20) * scribble_ink::kOffsetUnit};
+    if (m.drawFrom == staging + kInkScratchPosition)
+      points.back() = reached;
+    else
+      points.push_back(reached);
+  }
+  Box expected{points[0].h, points[0].v, points[0].h, points[0].v};
+  for (const Dot& p : points)
+    expected = Box{std::min(expected.left, p.h), std::min(expected.top, p.v), std::max(expected.right, p.h),
+                   std::max(expected.bottom, p.v)};
+  Box extent;
+  ASSERT_TRUE(scribble_ink::InkExtent(copy, length, &extent));
+  EXPECT_EQ(extent, expected);
+  DestroyLockedBuffer(copy);
+}
+
 TEST_F(HandwritingInkTest, DirectionClassesJoinOppositeMovesButNotLeftAndRight) {
   struct Case {
     uint8_t move, directionClass;
@@ -197,6 +236,29 @@ TEST_F(HandwritingInkTest, DirectionClassesJoinOppositeMovesButNotLeftAndRight) 
     SCOPED_TRACE(int(c.move));
     EXPECT_EQ(DirectionClass(c.move), c.directionClass);
   }
+}
+
+TEST_F(HandwritingInkTest, EveryShortMoveSharesItsClassWithItsOppositeAndItsMultiples) {
+  const auto packed = [](int32_t dh, int32_t dv) { return uint8_t(((dh & 0xF) << 4) | (dv & 0xF)); };
+  for (int32_t dh = -7; dh <= 7; ++dh)
+    for (int32_t dv = -7; dv <= 7; ++dv) {
+      if (dh == 0 && dv == 0) continue;
+      SCOPED_TRACE(testing::Message() << "(" << dh << ", " << dv << ")");
+      const uint8_t c = DirectionClass(packed(dh, dv));
+      if (dv != 0) {
+        EXPECT_EQ(DirectionClass(packed(-dh, -dv)), c);
+      } else {
+        EXPECT_EQ(c, dh > 0 ? 0x10 : 0xF0);
+      }
+      for (int32_t k = 2; k * std::abs(dh) <= 7 && k * std::abs(dv) <= 7; ++k)
+        EXPECT_EQ(DirectionClass(packed(k * dh, k * dv)), c) << "times " << k;
+      // The class is itself a move that points right, or straight down.
+      const int32_t ch = (c >> 4) >= 8 ? (c >> 4) - 16 : (c >> 4), cv = (c & 15) >= 8 ? (c & 15) - 16 : (c & 15);
+      EXPECT_EQ(int64_t(ch) * dv, int64_t(cv) * dh);
+      if (dv != 0) {
+        EXPECT_TRUE(ch > 0 || (ch == 0 && cv == 1));
+      }
+    }
 }
 
 TEST_F(HandwritingInkTest, TheStrokeRecordHoldsItsHeaderAndEveryPoint) {
