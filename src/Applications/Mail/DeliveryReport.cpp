@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Applications/Mail/MailCodeWords.h"
+#include "BuildingBlocks/Contacts/FullContact.h"
 #include "BuildingBlocks/Contacts/SimpleContact.h"
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/HasTextComparison.h"
@@ -15,6 +16,7 @@
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
+#include "Underpinnings/Packages/PackageRestart.h"
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -35,7 +37,6 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iAllSameStatusText;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iRecipientsText;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iAndOthersText;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iDRConfirmDiscardWindow;
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iTrashSound;
 
 using namespace mail_asking;
 
@@ -106,6 +107,19 @@ void DestroyStatus(RAMReference status) {
   Destroy(status);
 }
 
+// Whether the stored recipient (a simple contact the report owns) is the
+// correspondent: a name card the contacts list does not know is compared
+// as the simple contact it would make.
+bool SameCorrespondent(RAMReference stored, RAMReference contact) {
+  if (!Exists(stored) || !Exists(contact)) return false;
+  if (Contact_IsSameCorrespondent(stored, contact)) return true;
+  if (!Is(contact, kFullContactClass)) return false;
+  const RAMReference simple = Ask(contact, operation_MakeSimpleContactNear, Arguments(stored.Value()));
+  const bool same = Exists(simple) && Contact_IsSameCorrespondent(stored, simple);
+  Destroy(simple);
+  return same;
+}
+
 struct Tracking {
   RAMReference report;
   RAMReference seen;
@@ -139,7 +153,7 @@ RAMReference DeliveryReport_UpdateReportStatus(RAMReference self, RAMReference c
   RAMReference recipient = nilObject;
   uint32_t i = 0;
   for (uint32_t n = 1; n <= Count(list); ++n)
-    if (Contact_IsSameCorrespondent(RecipientOf(At(list, n)), c)) {
+    if (SameCorrespondent(RecipientOf(At(list, n)), c)) {
       i = n;
       break;
     }
@@ -254,7 +268,7 @@ RAMReference CardReceiverName(RAMReference self) {
 
 uint32_t SetCurrentIndexFromRecipient(RAMReference self, RAMReference contact) {
   for (uint32_t n = 1; n <= StatusCount(self); ++n)
-    if (Contact_IsSameCorrespondent(RecipientOf(StatusAt(self, n)), contact)) {
+    if (SameCorrespondent(RecipientOf(StatusAt(self, n)), contact)) {
       SetCurrentIndex(self, n);
       return n;
     }

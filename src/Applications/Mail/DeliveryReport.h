@@ -20,7 +20,7 @@ inline constexpr ClassNumber kHasMultiLineCellContentsClass{619};
 
 // The report's texts (the mail module's objects).
 extern RAMReference iDRQueuedText, iDRQueuedExplanationText, iNondeliveryText, iNondeliveriesText,
-    iAllSameStatusText, iRecipientsText, iAndOthersText, iDRConfirmDiscardWindow, iTrashSound;
+    iAllSameStatusText, iRecipientsText, iAndOthersText, iDRConfirmDiscardWindow;
 
 // The most distinct reasons a summary counts.
 inline constexpr uint32_t kMostSummaryReasons = 3;

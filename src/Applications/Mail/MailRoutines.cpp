@@ -43,7 +43,6 @@ const ImageIndexical kIndexicals[] = {
     {"iRecipientsText", &iRecipientsText},
     {"iAndOthersText", &iAndOthersText},
     {"iDRConfirmDiscardWindow", &iDRConfirmDiscardWindow},
-    {"iTrashSound", &iTrashSound},
 };
 
 }  // namespace

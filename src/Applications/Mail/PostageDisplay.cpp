@@ -226,15 +226,10 @@ int32_t CancellationLineTop(const Box& meterBox, uint32_t lines, uint32_t n) {
          kCancellationRaise + int32_t(n - 1) * kCancellationLineStep;
 }
 
-void DrawCancellationDate(RAMReference meter, RAMReference message, Dot origin) {
-  uint32_t time = 0;
-  const int32_t date = Message_DateSent(message, &time);
-  const std::vector<std::u16string> lines = CancellationLinesOf(date, time);
-  if (lines.empty()) return;
-  Box meterBox{};
-  Image_ImageBoundsBox(meter, &origin, &meterBox);
+void DrawCancellationLines(const std::vector<std::u16string>& lines, const Box& meterBox) {
   const RAMReference style = iSign8;
-  const int32_t ascent = Exists(style) ? TextStyle_Ascent(style) : 0;
+  if (!Exists(style)) return;
+  const int32_t ascent = TextStyle_Ascent(style);
   for (uint32_t n = 1; n <= lines.size(); ++n) {
     const RAMReference text = Words(lines[n - 1]);
     const int32_t width = TextWidthInStyle(text, style);
@@ -243,6 +238,16 @@ void DrawCancellationDate(RAMReference meter, RAMReference message, Dot origin) 
     PaintText(text, &at, style);
     Destroy(text);
   }
+}
+
+void DrawCancellationDate(RAMReference meter, RAMReference message, Dot origin) {
+  uint32_t time = 0;
+  const int32_t date = Message_DateSent(message, &time);
+  const std::vector<std::u16string> lines = CancellationLinesOf(date, time);
+  if (lines.empty()) return;
+  Box meterBox{};
+  Image_ImageBoundsBox(meter, &origin, &meterBox);
+  DrawCancellationLines(lines, meterBox);
 }
 
 void PostageDisplay_Tap(RAMReference self, RAMReference touch) { Tap(self, touch); }

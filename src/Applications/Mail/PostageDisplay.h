@@ -67,6 +67,8 @@ std::vector<std::u16string> CancellationLinesOf(int32_t date, uint32_t time);
 // Draws the message's cancellation into the meter drawn at the origin:
 // each line centred across the meter's bounds.
 void DrawCancellationDate(RAMReference meter, RAMReference message, Dot origin);
+// Draws the lines into the meter whose bounds are given.
+void DrawCancellationLines(const std::vector<std::u16string>& lines, const Box& meterBox);
 // The top of cancellation line n (from 1) of `lines` lines in the box.
 int32_t CancellationLineTop(const Box& meterBox, uint32_t lines, uint32_t n);
 

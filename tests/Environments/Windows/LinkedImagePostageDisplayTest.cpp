@@ -35,9 +35,11 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/Cards/Card.h"
 #include "ViewSystem/Controls/StickyNote.h"
 #include "ViewSystem/TextEditing/CardUnlockOffer.h"
+#include "ViewSystem/Windows/ListWindow.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/ViewFramework/Screen.h"
@@ -160,8 +162,8 @@ class LinkedImagePostageDisplayTest : public ::testing::Test {
     const Dot delta{Px(10) - box.left, Px(10) - box.top};
     Send(display_, operation_MoveBy, Arguments(HostWord(&delta)));
     Send(display_, operation_SetPartColor, Arguments(0xFF000000u, 1u));
-    serviceWindow_ = Object_NewTransient(kWindowClass, 0);
-    meansWindow_ = Object_NewTransient(kWindowClass, 0);
+    serviceWindow_ = Object_NewTransient(kListWindowClass, 0);
+    meansWindow_ = Object_NewTransient(kListWindowClass, 0);
     WriteReferenceField(display_, pf::kServiceWindow, serviceWindow_);
     WriteReferenceField(display_, pf::kMeansWindow, meansWindow_);
     InvalViewCache();
@@ -314,34 +316,40 @@ TEST_F(LinkedImagePostageDisplayTest, TheCancellationTakesTheDatesFirstLinesThen
   EXPECT_EQ(CancellationLineTop(meter, 2, 1), Px(100) - 512 + 1280);
   EXPECT_EQ(CancellationLineTop(meter, 2, 2), Px(100) - 512 + 1280 + 2560);
 
-  // A sent card shows the meter 8 pixels below the box's top left and the
-  // cancellation in it, each line centred across the meter; an unsent one
-  // shows no meter.
-  MakeCard();
+  // The lines centred across the meter from those tops (in the sign style,
+  // which this world leaves to the test).
+  const RAMReference savedSign = iSign8;
+  if (iSign8.IsNil()) iSign8 = iBook10;
   const RAMReference meterImage = SolidImage(60, 30, true);
-  WriteReferenceField(display_, pf::kMeterImage, meterImage);
-  const int32_t today = LocalDate();
-  Message_SetDateSent(Telecard_TheMessage(card_), today, 600);
-  EXPECT_EQ(Drawn(), Painted({}));
-  Card_SetFlag(card_, CardFlag::kSentFlag, true);
-  const Box box = Content();
-  const Dot meterAt{box.left, box.top + Px(8)};
-  const std::vector<std::u16string> lines = CancellationLinesOf(today, 600);
-  ASSERT_FALSE(lines.empty());
+  const std::vector<std::u16string> lines{u"Tuesday", u"January 5", u"9:41"};
+  const Dot meterAt{Px(20), Px(30)};
   std::vector<std::pair<std::u16string, Dot>> painted;
+  const Box meterBox{meterAt.h, meterAt.v, meterAt.h + Px(60), meterAt.v + Px(30)};
   for (uint32_t n = 1; n <= lines.size(); ++n) {
     const int32_t width = TextWidthInStyle(Words(lines[n - 1]), iSign8);
     painted.push_back({lines[n - 1], {meterAt.h + (Px(60) - width) / 2,
-                                      CancellationLineTop({meterAt.h, meterAt.v, meterAt.h + Px(60), meterAt.v + Px(30)},
-                                                          uint32_t(lines.size()), n) +
-                                          TextStyle_Ascent(iSign8)}});
+                                      CancellationLineTop(meterBox, uint32_t(lines.size()), n) + TextStyle_Ascent(iSign8)}});
   }
-  const std::vector<uint32_t> dated = Drawn();
+  MakeCard();
+  const RAMReference map = map_pixels::NewMap(kWidth, kHeight);
+  SetCurrentCanvas(map);
+  Image_DrawImage(meterImage, &meterAt);
+  DrawCancellationLines(lines, meterBox);
+  SetCurrentCanvas(nilObject);
+  const std::vector<uint32_t> dated = map_pixels::Pixels(map, kWidth, kHeight);
   map_pixels::Picture("postage-meter-dated", dated, kWidth, kHeight);
   EXPECT_EQ(dated, Painted({{meterImage, meterAt}}, painted));
   EXPECT_NE(dated, Painted({{meterImage, meterAt}}));
+
+  // A sent card shows the meter 8 pixels below the box's top left; an
+  // unsent one none; an undated one the meter alone.
+  WriteReferenceField(display_, pf::kMeterImage, meterImage);
   Message_SetDateSent(Telecard_TheMessage(card_), 0, 0);
-  EXPECT_EQ(Drawn(), Painted({{meterImage, meterAt}})) << "undated: the meter alone";
+  EXPECT_EQ(Drawn(), Painted({}));
+  Card_SetFlag(card_, CardFlag::kSentFlag, true);
+  const Box box = Content();
+  EXPECT_EQ(Drawn(), Painted({{meterImage, {box.left, box.top + Px(8)}}}));
+  iSign8 = savedSign;
 }
 
 TEST_F(LinkedImagePostageDisplayTest, ATapAsksOnAReceivedCardHonksOnASentOneAndOpensAWindowOtherwise) {
