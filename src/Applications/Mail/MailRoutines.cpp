@@ -34,6 +34,7 @@ const ImageIndexical kIndexicals[] = {
     {"iFormatImage", &iFormatImage},
     {"iNonDarezEvorForm", &iNonDarezEvorForm},
     {"iOthersTemplate", &iOthersTemplate},
+    {"iMailLabelModeNames", &iMailLabelModeNames},
     {"iNoMailServiceImage", &iNoMailServiceImage},
     {"iDRQueuedText", &iDRQueuedText},
     {"iDRQueuedExplanationText", &iDRQueuedExplanationText},
