@@ -429,4 +429,38 @@ TEST_F(LinkedImagePostageDisplayTest, HidingForgetsTheChoicesAndTheCurrentDispla
   EXPECT_TRUE(ReadReferenceField(display_, pf::kMeansList).IsNil());
 }
 
+// Each showing of the mail choice box empties its choices (destroying what
+// they held) and has the post office fill them with the services that
+// collect mail; hiding empties them again.
+TEST_F(LinkedImagePostageDisplayTest, TheMailChoiceBoxIsFilledAfreshByThePostOfficeEachTimeItShows) {
+  static std::vector<uint32_t> filled;
+  filled.clear();
+  Intercept<5>("ChoiceBox_AboutToShow");
+  Intercept<6>("ChoiceBox_AboutToHide");
+  const CodeWord collect = NativeCodeTable::RoutineNames().at("PostOffice_CollectServiceChoicesForCollectingMail");
+  saved_.push_back({collect, NativeCodeTable::Routine(collect)});
+  NativeCodeTable::RegisterSystemRoutine(collect, nullptr);
+  NativeCodeTable::RegisterSystemRoutine(collect, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+    filled.push_back(uint32_t(a.words[0]));
+    ObjectMethod(uint32_t(a.words[0]), operation_AddLast, Arguments(ObjectList_NewList().Value()));
+    return 0;
+  });
+  const RAMReference box = Object_NewTransient(kMailChoiceBoxClass, 0);
+  const RAMReference old = ObjectList_NewList();
+  const RAMReference choices = ListOf({old});
+  Send(box, operation_SetChoices, Arguments(choices.Value()));
+  ASSERT_EQ(Ask(box, operation_Choices), choices);
+  Send(box, operation_AboutToShow);
+  EXPECT_FALSE(Object_HasObject(old.Value()));
+  ASSERT_EQ(filled.size(), 1u);
+  EXPECT_EQ(filled[0], choices.Value());
+  ASSERT_EQ(list_support::CountOf(choices), 1u);
+  const RAMReference offered = list_support::AtOf(choices, 1);
+  EXPECT_EQ(Seen("ChoiceBox_AboutToShow"), 1u);
+  Send(box, operation_AboutToHide);
+  EXPECT_FALSE(Object_HasObject(offered.Value()));
+  EXPECT_EQ(list_support::CountOf(choices), 0u);
+  EXPECT_EQ(Seen("ChoiceBox_AboutToHide"), 1u);
+}
+
 }  // namespace
