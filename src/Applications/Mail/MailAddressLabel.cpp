@@ -24,6 +24,7 @@
 #include "ViewSystem/Cards/CardSceneMail.h"
 #include "ViewSystem/Scenes/NameBarDrawing.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
+#include "ViewSystem/TextEditing/TextStyleCoupon.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
@@ -46,6 +47,7 @@ static_assert(mail_label_fields::kMessage == _MailAddressLabel_message_fixedOffs
               mail_label_fields::kBalloonDotV == _MailAddressLabel_balloonDot_v_fixedOffset_);
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iOthersTemplate;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iMailLabelModeNames;
 
 using namespace mail_asking;
 namespace f = mail_label_fields;
@@ -305,6 +307,16 @@ void ClearLists(RAMReference self) {
 
 RAMReference SubjectField(RAMReference self) { return Field(self, f::kAboutField); }
 
+uint32_t FirstOne(RAMReference view, void* found) {
+  *static_cast<RAMReference*>(found) = view;
+  return 1;
+}
+RAMReference FirstSubview(RAMReference view) {
+  RAMReference found = nilObject;
+  if (Exists(view)) Viewable_ShallowEachSubview(view, FirstOne, &found);
+  return found;
+}
+
 void SetSubject(RAMReference self, RAMReference subject) {
   const RAMReference field = SubjectField(self);
   if (!Exists(field)) return;
@@ -385,6 +397,13 @@ constexpr ContactMethod kMethods[] = {
     {operation_SetSubject.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return SetSubject(Ref(s), Ref(a.words[0])), 0; },
      "MailAddressLabel_SetSubject"},
+    {operation_CanAcceptCoupon.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       // Styles do not apply to the names.
+       if (Is(Ref(a.words[0]), kTextStyleCouponClass)) return 0;
+       return Inherited(Ref(s), operation_CanAcceptCoupon, a);
+     },
+     "MailAddressLabel_CanAcceptCoupon"},
     {operation_Draw.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        Inherited(Ref(s), operation_Draw, a);
@@ -562,6 +581,11 @@ void MailAddressLabel_Tap(RAMReference self, Dot start) {
   const uint32_t count = CountOf(message, kind);
   const RAMReference window = Field(self, f::kListWindow);
   if (hit.position == MaxEntries(self) && count > hit.position && Exists(window)) {
+    const RAMReference list = FirstSubview(window);
+    AskWord(list, operation_SetList, Arguments(ListOf(message, kind).Value()));
+    AskWord(list, operation_SetMode, Arguments(kind));
+    const RAMReference name = Exists(iMailLabelModeNames) ? CopyLine(iMailLabelModeNames, kind) : nilObject;
+    if (Exists(name)) AskWord(window, operation_SetName, Arguments(name.Value()));
     WriteWordField(self, f::kBalloonDotH, uint32_t(start.h));
     WriteWordField(self, f::kBalloonDotV, uint32_t(start.v));
     AskWord(window, operation_SetTarget, Arguments(self.Value()));

@@ -26,6 +26,8 @@ inline constexpr ClassNumber kMailAddressLabelClass{96};
 // The row that stands for the names a section does not show ("/1/" the
 // count, that row included).
 extern RAMReference iOthersTemplate;
+// The list window's names, a line per list kind (1 To to 5 From).
+extern RAMReference iMailLabelModeNames;
 
 // The fields, as the class lays them out (checked against its definition).
 namespace mail_label_fields {

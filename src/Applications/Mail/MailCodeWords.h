@@ -1,5 +1,6 @@
 // The code words of the message card's native routines: one block of the
-// system's index space (41300 to 41399), a range per part. Their routines
+// system's index space (41300 to 41399, 42900 to 43099, 49500 to 49599), a
+// range per part. Their routines
 // are written in the contacts' table form.
 #pragma once
 
@@ -19,4 +20,9 @@ inline constexpr CodeWord kMailDeferredFirst = SystemCode(41395);    // to 41399
 // The display side and the mail address label (42900 to 43099).
 inline constexpr CodeWord kTelecardDisplayFirst = SystemCode(42900);  // to 42949
 inline constexpr CodeWord kMailLabelFirst = SystemCode(42950);        // to 42999 (43050 to 43099: tests)
+// The postage display, its mail choice box and the delivery reports (49500
+// to 49599).
+inline constexpr CodeWord kPostageDisplayFirst = SystemCode(49500);  // to 49529
+inline constexpr CodeWord kMailChoiceBoxFirst = SystemCode(49530);   // to 49539
+inline constexpr CodeWord kDeliveryReportFirst = SystemCode(49540);  // to 49589 (49590 to 49599: tests)
 }  // namespace mail_code_words

@@ -1,6 +1,8 @@
 #include "Applications/Mail/MailRoutines.h"
 
+#include "Applications/Mail/DeliveryReport.h"
 #include "Applications/Mail/MailAddressLabel.h"
+#include "Applications/Mail/PostageDisplay.h"
 #include "Applications/Mail/Telecard.h"
 #include "Corvane/Darezevor/DarezevorRoutines.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
@@ -32,6 +34,16 @@ const ImageIndexical kIndexicals[] = {
     {"iFormatImage", &iFormatImage},
     {"iNonDarezEvorForm", &iNonDarezEvorForm},
     {"iOthersTemplate", &iOthersTemplate},
+    {"iMailLabelModeNames", &iMailLabelModeNames},
+    {"iNoMailServiceImage", &iNoMailServiceImage},
+    {"iDRQueuedText", &iDRQueuedText},
+    {"iDRQueuedExplanationText", &iDRQueuedExplanationText},
+    {"iNondeliveryText", &iNondeliveryText},
+    {"iNondeliveriesText", &iNondeliveriesText},
+    {"iAllSameStatusText", &iAllSameStatusText},
+    {"iRecipientsText", &iRecipientsText},
+    {"iAndOthersText", &iAndOthersText},
+    {"iDRConfirmDiscardWindow", &iDRConfirmDiscardWindow},
 };
 
 }  // namespace
@@ -42,5 +54,7 @@ void EnterMailRoutines() {
   InstallTelecardTextRoutines();
   InstallTelecardDisplayRoutines();
   InstallMailAddressLabelRoutines();
+  InstallPostageDisplayRoutines();
+  InstallDeliveryReportRoutines();
   RegisterImageIndexicals(kIndexicals);
 }

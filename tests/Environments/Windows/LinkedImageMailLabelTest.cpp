@@ -36,6 +36,9 @@
 #include "ViewSystem/Cards/Form.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
+#include "ViewSystem/TextEditing/TextStyleCoupon.h"
+#include "ViewSystem/ListViews/ListView.h"
+#include "ViewSystem/Windows/TitledWindow.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
@@ -429,6 +432,41 @@ TEST_F(LinkedImageMailLabelTest, TapsSelectNamesAndOpenThePickerOnlyOnAnUnlocked
     EXPECT_EQ(Message_DeliveryChoiceIndex(message), c.index);
     EXPECT_EQ(gHonks, c.honks);
   }
+}
+
+// A tap on a section's last row, which counts the names not shown, hands
+// the whole list to the list window, names the window by the section and
+// points its balloon at the tap; the selection still moves.
+TEST_F(LinkedImageMailLabelTest, ATapOnTheRestOfASectionOpensItsWholeList) {
+  const RAMReference card = Object_NewTransient(kMessageCardClass, 0);
+  const NewViewableParameters inCard{card.Value(), {0, 0}};
+  const RAMReference label = NewLabel(Object_NewTransient(kFormClass, HostWord(&inCard)));
+  const RAMReference message = Telecard_TheMessage(card);
+  for (const char16_t* name : {u"Ann", u"Bob", u"Cy", u"Di", u"Ed"}) Put(message, kToList, name, nilObject);
+  const RAMReference window = Object_NewTransient(kTitledWindowClass, 0);
+  const NewViewableParameters inWindow{window.Value(), {0, 0}};
+  const RAMReference list = Object_NewTransient(kListViewClass, HostWord(&inWindow));
+  WriteReferenceField(label, lf::kListWindow, window);
+
+  MailAddressLabel_Tap(label, RowDot(label, 2));
+  EXPECT_TRUE(ListView_List(list).IsNil()) << "a name row opens nothing";
+  const Dot rest = RowDot(label, 3);
+  MailAddressLabel_Tap(label, rest);
+  EXPECT_EQ(ListView_List(list), Message_MailList(message, kToList));
+  EXPECT_EQ(Characters(Ask(window, operation_Name)), u"To");
+  Dot balloon{};
+  Send(label, operation_BalloonDot, Arguments(HostWord(&balloon)));
+  EXPECT_EQ(balloon.h, rest.h);
+  EXPECT_EQ(balloon.v, rest.v);
+  EXPECT_EQ(Message_DeliveryChoiceIndex(message), 3u);
+  EXPECT_EQ(gHonks, 0u);
+}
+
+// Text styles do not apply to the label's names.
+TEST_F(LinkedImageMailLabelTest, TheLabelRefusesTextStyleCoupons) {
+  const RAMReference label = NewLabel(nilObject);
+  const RAMReference coupon = Object_NewTransient(kTextStyleCouponClass, 0);
+  EXPECT_EQ(Send(label, operation_CanAcceptCoupon, Arguments(coupon.Value(), 0u)) & 0xFF, 0u);
 }
 
 }  // namespace
