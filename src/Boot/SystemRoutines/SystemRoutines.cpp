@@ -10,6 +10,7 @@
 #include "Applications/Commands/CommandsRoutines.h"
 #include "Applications/FileCabinet/FileCabinetRoutines.h"
 #include "Authoring/PartsCollection/PartsCollectionRoutines.h"
+#include "Applications/InternetCenter/InternetCenterRoutines.h"
 #include "Applications/InternetMail/InternetMailRoutines.h"
 #include "Applications/Mail/MailRoutines.h"
 #include "Applications/NameCards/NameCardsRoutines.h"
@@ -151,6 +152,8 @@ void EnterSystemRoutines() {
   EnterDatebookRoutines();
   EnterStoreroomRoutines();
   EnterFileCabinetRoutines();
+  // The Internet center and its provider set-ups.
+  EnterInternetCenterRoutines();
   EnterCommandsRoutines();
   EnterPhoneRoutines();
   // The world clock; the moon phases follow its home city.
