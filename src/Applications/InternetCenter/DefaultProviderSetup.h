@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 
+#include "Communications/MailFramework/InternetProvider.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
@@ -32,10 +33,10 @@ inline constexpr uint32_t kEditedDNSService = _DefaultProviderSetup_editedDNSSer
 inline constexpr uint32_t kEditedMeans = _DefaultProviderSetup_editedMeans_fixedOffset_;
 }  // namespace default_provider_setup_fields
 
-// The well-known ports that tell service descriptions apart.
+// The well-known ports that tell service descriptions apart (the name
+// server's, kDNSServiceType, is the provider's).
 inline constexpr uint32_t kPOPServiceType = 110;
 inline constexpr uint32_t kSMTPServiceType = 25;
-inline constexpr uint32_t kDNSServiceType = 53;
 
 // The prototypes new descriptions and means are copied from, the switch
 // shown under a password step, and the set-up of providers without one of
