@@ -33,6 +33,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/Observing.h"
 
 namespace {
 
@@ -251,6 +252,29 @@ TEST_F(ProviderSetupTest, APassThroughTheStepsKeepsAnAccountThatDiffersFromTheAd
   EXPECT_EQ(Of(Call(pop, operation_AccountName)), u"uone");
   EXPECT_EQ(Of(Call(pop, operation_HostName)), u"d");
   EXPECT_EQ(Of(Call(RAMReference(Call(setup, operation_EditedMeans)), operation_AccountName)), u"uone");
+}
+
+TEST_F(ProviderSetupTest, EverySetterTellsTheOpenStepsOfTheChange) {
+  InstallObservingLists();
+  const RAMReference setup = Editing(Provider());
+  const RAMReference window = Recorder();
+  Object_Observe(window, kRecorderClass, setup, true);
+  const RAMReference flag(1u);
+  const OperationNumber setters[] = {
+      operation_SetEmailAddress,       operation_SetPOPAccountName,      operation_SetPOPHostName,
+      operation_SetSMTPHostName,       operation_SetDNSHostName,         operation_SetMeansAccountName,
+      operation_SetPOPPromptForPassword, operation_SetMeansPromptForPassword, operation_SetDomesticNumber,
+      operation_SetCountryCode};
+  for (OperationNumber setter : setters) {
+    SCOPED_TRACE(setter.Value());
+    const uint32_t before = gChangeNotices.count;
+    const bool isFlag = setter == operation_SetPOPPromptForPassword || setter == operation_SetMeansPromptForPassword;
+    Call(setup, setter, Arguments(isFlag ? flag.Value() : Text(u"u@d").Value()));
+    EXPECT_GT(gChangeNotices.count, before);
+    EXPECT_EQ(gChangeNotices.lastObject, setup);
+  }
+  Object_Observe(window, kRecorderClass, setup, false);
+  ResetObservingLists();
 }
 
 TEST_F(ProviderSetupTest, EachStepIsCheckedBeforeItsValueIsKept) {
