@@ -22,6 +22,7 @@ inline constexpr CodeWord kDefaultProviderSetupFirst = SystemCode(49600);   // t
 inline constexpr CodeWord kDefaultProviderSetupValuesFirst = SystemCode(49620);  // to 49639
 inline constexpr CodeWord kCustomProviderSetupFirst = SystemCode(49640);    // to 49644
 inline constexpr CodeWord kNetcomProviderSetupFirst = SystemCode(49645);    // to 49649
+inline constexpr CodeWord kGeneralMappingAnnouncementFirst = SystemCode(49650);  // to 49654
 
 inline bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
 inline bool Is(RAMReference object, ClassNumber k) { return Exists(object) && Object_Implements(object, k); }

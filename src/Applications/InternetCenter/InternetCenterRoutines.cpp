@@ -2,6 +2,7 @@
 
 #include "Applications/InternetCenter/CustomProviderSetup.h"
 #include "Applications/InternetCenter/DefaultProviderSetup.h"
+#include "Applications/InternetCenter/GeneralMappingAnnouncement.h"
 #include "Applications/InternetCenter/NetcomProviderSetup.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 
@@ -19,4 +20,5 @@ void EnterInternetCenterRoutines() {
   InstallDefaultProviderSetupRoutines();
   InstallCustomProviderSetupRoutines();
   InstallNetcomProviderSetupRoutines();
+  InstallGeneralMappingAnnouncementRoutines();
 }

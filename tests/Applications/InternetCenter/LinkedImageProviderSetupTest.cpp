@@ -8,6 +8,8 @@
 
 #include "../../Environments/Windows/SimulatorWorld.h"
 #include "Applications/InternetCenter/DefaultProviderSetup.h"
+#include "Applications/InternetCenter/GeneralMappingAnnouncement.h"
+#include "BuildingBlocks/Text/TextMapping.h"
 #include "Communications/MailFramework/InternetProvider.h"
 #include "Communications/MailFramework/Means.h"
 #include "Communications/MailFramework/POPServiceInfo.h"
@@ -70,6 +72,19 @@ TEST_F(LinkedImageProviderSetupTest, TheStepsAskInOrderAndEditingCopiesTheProtot
   EXPECT_EQ(Of(Call(ipDefaultProviderSetup, operation_MeansAccountName)), u"u");
   Call(ipDefaultProviderSetup, operation_StopEditing);
   Call(ipDefaultProviderSetup, operation_SetEditStepsTarget, Arguments(0u));
+}
+
+TEST_F(LinkedImageProviderSetupTest, TheSmallClassesAnswerAsTheImageBindsThem) {
+  // The announcement maps its text through the general mapping.
+  const RAMReference announcement = Object_NewTransient(kGeneralMappingAnnouncementClass, kNoInitParameters);
+  ASSERT_TRUE(Exists(iGeneralTextMapping));
+  EXPECT_EQ(Call(announcement, operation_TextMapping), iGeneralTextMapping.Value());
+  // A location's means reference keeps the means it is given.
+  const RAMReference reference = Object_NewTransient(ClassNumber(MeansReference_), kNoInitParameters);
+  const RAMReference means = Object_NewTransient(kDialupPPPMeansClass, kNoInitParameters);
+  EXPECT_EQ(Call(reference, operation_Means), 0u);
+  Call(reference, operation_SetMeans, Arguments(means.Value()));
+  EXPECT_EQ(Call(reference, operation_Means), means.Value());
 }
 
 }  // namespace
