@@ -10,6 +10,7 @@
 #include "Applications/Commands/CommandsRoutines.h"
 #include "Applications/FileCabinet/FileCabinetRoutines.h"
 #include "Authoring/PartsCollection/PartsCollectionRoutines.h"
+#include "Applications/InternetCenter/InternetCenterRoutines.h"
 #include "Applications/InternetMail/InternetMailRoutines.h"
 #include "Applications/Mail/MailRoutines.h"
 #include "Applications/NameCards/NameCardsRoutines.h"
@@ -152,6 +153,8 @@ void EnterSystemRoutines() {
   EnterDatebookRoutines();
   EnterStoreroomRoutines();
   EnterFileCabinetRoutines();
+  // The Internet center and its provider set-ups.
+  EnterInternetCenterRoutines();
   EnterCommandsRoutines();
   EnterMemoryWindowRoutines();
   EnterPhoneRoutines();

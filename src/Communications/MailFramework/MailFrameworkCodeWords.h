@@ -1,6 +1,7 @@
-// The code words of the part encoders and decoders, the content-type label
-// and the character sets: one block of the system's index space (11200 to
-// 11389), ten per class (twenty for ContentTypeLabel), and the table form
+// The code words of the part encoders and decoders, the content-type label,
+// the character sets, the mailbox description and the provider set-up's
+// mixin: blocks of the system's index space (11200 to 11389, and the others
+// below), ten per class (twenty for ContentTypeLabel), and the table form
 // their routines are written in.
 #pragma once
 
@@ -38,6 +39,8 @@ inline constexpr CodeWord kPackageEncoderFirst = SystemCode(24120);
 inline constexpr CodeWord kPackageDecoderFirst = SystemCode(24130);
 inline constexpr CodeWord kOrvikTavelObjectDecoderFirst = SystemCode(24140);
 inline constexpr CodeWord kMIMEPartStreamFirst = SystemCode(28100);
+inline constexpr CodeWord kPOPServiceInfoFirst = SystemCode(49680);         // to 49689
+inline constexpr CodeWord kInternetProviderSetupFirst = SystemCode(49690);  // to 49699
 inline constexpr uint32_t kPerClass = 10;
 
 // The table form every system class's routines are written in.

@@ -7,10 +7,12 @@
 #include "Communications/MailFramework/MailFrameworkCodeWords.h"
 #include "Communications/MailFramework/FaxService.h"
 #include "Communications/MailFramework/InternetProvider.h"
+#include "Communications/MailFramework/InternetProviderSetup.h"
 #include "Communications/MailFramework/InternetServiceInfo.h"
 #include "Communications/MailFramework/InternetTransferTicket.h"
 #include "Communications/MailFramework/MailHandler.h"
 #include "Communications/MailFramework/Means.h"
+#include "Communications/MailFramework/POPServiceInfo.h"
 #include "Communications/MailFramework/PostOffice.h"
 #include "Communications/MailFramework/TransferTicket.h"
 #include "SystemNumbers.h"
@@ -192,6 +194,8 @@ void InstallPostOfficeRoutines() {
   InstallMailHandlerRoutines();
   InstallInternetProviderRoutines();
   InstallInternetServiceInfoRoutines();
+  InstallPOPServiceInfoRoutines();
+  InstallInternetProviderSetupRoutines();
   // The loader's table has room for them: a refusal is a fault of this
   // file, which the linked image's post office test shows.
   RegisterImageIndexicals(kIndexicals);

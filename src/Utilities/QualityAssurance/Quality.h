@@ -60,7 +60,7 @@ inline constexpr ClassNumber kStackSceneClass{110};
 inline constexpr ClassNumber kInfoWindowClass{215};
 inline constexpr ClassNumber kScrollArrowClass{252};
 inline constexpr ClassNumber kPublicAddressClass{313};
-inline constexpr ClassNumber kTitledWindowClass{1440};  // provisional
+inline constexpr ClassNumber kTitledWindowClass{2819};  // provisional
 inline constexpr ClassNumber kNameCardClass{1441};      // provisional
 }  // namespace quality_services
 

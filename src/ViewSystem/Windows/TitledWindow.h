@@ -1,4 +1,4 @@
-// TitledWindow (class 1440): a window with a title bar of titleHeight units
+// TitledWindow (class 2819, provisional): a window with a title bar of titleHeight units
 // above its content, 256 units (the line under the bar) above the content's
 // top; 0 or less means no title bar. The bar is filled with the window's
 // title colour (the default one until a colour is set on part -8), shows
@@ -15,7 +15,7 @@
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 #include "Utilities/Geometry.h"
 
-inline constexpr ClassNumber kTitledWindowClass{1440};
+inline constexpr ClassNumber kTitledWindowClass{2819};
 // The title bar's part number.
 inline constexpr int32_t kTitlePart = -8;
 // The title colour of a window that has none of its own: ARGB (255, 46, 52,

@@ -1,0 +1,36 @@
+// The code words of the Internet center's native routines (49600 to 49679
+// of the system's index space, a range per class) and what its routines use
+// to send and ask. Their routines are written in the mail framework's table
+// form.
+#pragma once
+
+#include <cstdint>
+
+#include "Communications/MailFramework/MailFrameworkCodeWords.h"
+#include "SystemNumbers.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+
+namespace internet_center_code_words {
+using mail_code_words::InstallMethods;
+using mail_code_words::MethodEntries;
+using mail_code_words::NamedMethod;
+
+inline constexpr CodeWord kDefaultProviderSetupFirst = SystemCode(49600);   // to 49619
+inline constexpr CodeWord kDefaultProviderSetupValuesFirst = SystemCode(49620);  // to 49639
+inline constexpr CodeWord kCustomProviderSetupFirst = SystemCode(49640);    // to 49644
+inline constexpr CodeWord kNetcomProviderSetupFirst = SystemCode(49645);    // to 49649
+inline constexpr CodeWord kGeneralMappingAnnouncementFirst = SystemCode(49650);  // to 49654
+
+inline bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+inline bool Is(RAMReference object, ClassNumber k) { return Exists(object) && Object_Implements(object, k); }
+inline uint32_t Send(RAMReference receiver, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
+  return uint32_t(ObjectMethod(receiver.Value(), operation, arguments));
+}
+inline RAMReference Ask(RAMReference receiver, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
+  return RAMReference(Send(receiver, operation, arguments));
+}
+
+}  // namespace internet_center_code_words
