@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BuildingBlocks/Graphics/Canvas.h"
+#include "BuildingBlocks/Graphics/Fills.h"
 #include "MapPixels.h"
 #include "SwappedRoutine.h"
 
@@ -356,6 +357,85 @@ TEST_F(LinkedImageToolButtonTest, APensButtonDrawsItsCrayonInTheLinesColourOverA
   EXPECT_GT(map_pixels::Ink(drawn), 20u);
   EXPECT_EQ(drawn, Drawn(plain, kWidth, kHeight));
   EXPECT_NE(drawn, pictures[0]) << "not in the crayon's own place";
+}
+
+// In the tool window the button stands on the window's colour above the
+// bottom of its image and on white below it, where the sample goes.
+TEST_F(LinkedImageToolButtonTest, InTheToolWindowAButtonStandsOnTheWindowsColour) {
+  constexpr int32_t kWidth = 80, kHeight = 60;
+  const NewViewableParameters loose{0, {0, 0}};
+  const RAMReference window = Object_NewTransient(kGadgetWindowClass, HostWord(&loose));
+  Viewable_SetContentBox(window, {0, 0, Px(kWidth), Px(kHeight)});
+  Send(window, operation_SetPartColor, Arguments(0xFF808080u, 1u));
+  const uint32_t windowColour = Send(window, operation_PartColor, Arguments(1u));
+  const RAMReference pen = Object_NewTransient(ClassNumber(DrawTool_), 0);
+  Send(pen, operation_SetImage, Arguments(iCrayonImage.Value()));
+  Send(pen, operation_SetLineStyle, Arguments(Object_NewTransient(kLineStyleObjectClass, 0).Value()));
+  const NewStampParameters parameters{0, window.Value(), {0, 0}};
+  const RAMReference button = Object_NewTransient(kToolButtonClass, HostWord(&parameters));
+  ToolButton_SetTool(button, pen);
+  Viewable_SetContentBox(button, {Px(10), Px(10), Px(70), Px(50)});
+  ASSERT_FALSE(RAMReference(Send(button, operation_LineStyle)).IsNil());
+
+  // The window's colour as the map shows it.
+  const RAMReference swatch = map_pixels::NewMap(1, 1);
+  const RAMReference canvas = SetCurrentCanvas(swatch);
+  const Box one{0, 0, Px(1), Px(1)};
+  ObjectMethod(swatch.Value(), kFillBoxOperation, Arguments(nilObject.Value(), HostWord(&one), windowColour, 0x20u));
+  SetCurrentCanvas(canvas);
+  const uint32_t level = map_pixels::Raw(swatch, 0, 0);
+  ASSERT_NE(level, 0u);
+
+  struct Case {
+    const char* name;
+    bool inWindow;
+  };
+  for (const Case& c : {Case{"in the tool window", true}, Case{"elsewhere", false}}) {
+    SCOPED_TRACE(c.name);
+    iToolWindow = c.inWindow ? window : nilObject;
+    const std::vector<uint32_t> drawn = Drawn(button, kWidth, kHeight);
+    const auto at = [&](int32_t h, int32_t v) { return drawn[size_t(v * kWidth + h)]; };
+    EXPECT_EQ(at(11, 11), c.inWindow ? level : 0u) << "above the image";
+    EXPECT_EQ(at(68, 20), c.inWindow ? level : 0u);
+    EXPECT_EQ(at(11, 48), 0u) << "below the image";
+    EXPECT_EQ(at(5, 5), 0u) << "outside the content";
+  }
+  iToolWindow = nilObject;
+}
+
+// Without an image a shape tool's button draws its prototype in its own
+// content box, lit when the button is, exactly as the shape draws itself
+// there; the prototype is lent and comes back unlinked and unlit.
+TEST_F(LinkedImageToolButtonTest, AShapeToolsButtonWithoutAnImageDrawsItsPrototype) {
+  constexpr int32_t kWidth = 80, kHeight = 60;
+  const Box box{Px(10), Px(10), Px(50), Px(40)};
+  for (const bool lit : {false, true}) {
+    SCOPED_TRACE(lit ? "highlighted" : "plain");
+    const RAMReference tool = Object_NewTransient(kShapeToolClass, 0);
+    const RAMReference shape = Object_CopyTransient(iPrototypeRectangle);
+    ShapeTool_SetProtoShape(tool, shape);
+    const NewStampParameters parameters{0, iScreen.Value(), {0, 0}};
+    const RAMReference button = Object_NewTransient(kShapeToolButtonClass, HostWord(&parameters));
+    ToolButton_SetTool(button, tool);
+    Viewable_SetContentBox(button, box);
+    ASSERT_TRUE(RAMReference(Send(button, operation_Image)).IsNil());
+    Viewable_SetHighlighted(button, lit);
+
+    const RAMReference twin = Object_CopyTransient(iPrototypeRectangle);
+    Viewable_SwitchContainer(twin, iScreen);
+    Viewable_SetContentBox(twin, box);
+    Viewable_SetHighlighted(twin, lit);
+    const std::vector<uint32_t> expected = Drawn(twin, kWidth, kHeight);
+    Viewable_Unlink(twin);
+
+    const std::vector<uint32_t> drawn = Drawn(button, kWidth, kHeight);
+    map_pixels::Picture(lit ? "shape-tool-button-lit" : "shape-tool-button", drawn, kWidth, kHeight);
+    EXPECT_GT(map_pixels::Ink(drawn), 40u);
+    EXPECT_EQ(drawn, expected);
+    EXPECT_TRUE(Viewable_Superview(shape).IsNil());
+    EXPECT_FALSE(Viewable_Highlighted(shape));
+    Viewable_Unlink(button);
+  }
 }
 
 }  // namespace
