@@ -1,4 +1,5 @@
 #include "ViewSystem/ControlBar/ControlBar.h"
+#include "ViewSystem/ControlBar/ShapeToolButton.h"
 #include "ViewSystem/ControlBar/ToolButton.h"
 
 #include "SystemNumbers.h"
@@ -415,4 +416,5 @@ void EnterControlBarRoutines() {
   EnterTrashRoutines();
   EnterCommandWindowRoutines();
   EnterToolButtonRoutines();
+  EnterShapeToolButtonRoutines();
 }

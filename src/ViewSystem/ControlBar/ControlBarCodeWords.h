@@ -16,5 +16,6 @@ constexpr CodeWord TrashGadgetCode(uint32_t slot) { return SystemCode(34720 + sl
 constexpr CodeWord CommandWindowCode(uint32_t slot) { return SystemCode(34740 + slot); }
 constexpr CodeWord CommandGadgetCode(uint32_t slot) { return SystemCode(34760 + slot); }
 constexpr CodeWord ToolButtonCode(uint32_t slot) { return SystemCode(38000 + slot); }
+constexpr CodeWord ShapeToolButtonCode(uint32_t slot) { return SystemCode(50200 + slot); }  // to 50209
 
 }  // namespace control_bar_code_words

@@ -2,6 +2,9 @@
 
 #include "SystemNumbers.h"
 
+#include "BuildingBlocks/Fonts/FontNumbers.h"
+#include "BuildingBlocks/Graphics/Canvas.h"
+#include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "Input/TouchInput.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -17,6 +20,7 @@
 #include "ViewSystem/ControlBar/ControlBarCodeWords.h"
 #include "ViewSystem/Controls/Button.h"
 #include "ViewSystem/Controls/Stamp.h"
+#include "ViewSystem/Drawing/DrawTool.h"
 #include "ViewSystem/Scenes/SceneAdditions.h"
 #include "ViewSystem/Tools/ChooseableTool.h"
 #include "ViewSystem/ViewFramework/Dragging.h"
@@ -64,6 +68,20 @@ Dot OriginOf(RAMReference view) {
   if (Exists(view)) Send(view, operation_Origin, Arguments(HostWord(&origin)));
   return origin;
 }
+// The image stands 13 pixels in from the left of the content, the line's
+// sample one pixel under it; both fills copy the colour as it is.
+constexpr int32_t kImageIndent = 3328, kSampleGap = 256;
+constexpr uint32_t kPlainFillMode = 0x20;
+constexpr uint32_t kWhite = 0xFF000000u, kTintAlpha = 0xFF000000u, kBlackInk = 0xFFFFFFFFu;
+
+void FillContent(const Box& box, uint32_t colour) {
+  if (box.left < box.right && box.top < box.bottom) FillBox(CurrentCanvas(), CurrentClip(), &box, colour, kPlainFillMode);
+}
+uint32_t ColourWord(RAMReference style) {
+  const RAMReference colour = Ask(style, operation_Color);
+  return Exists(colour) ? Send(colour, kColorValueOperation) : kBlackInk;
+}
+
 uint32_t SystemHopDelay() { return Exists(iSystem) ? Send(iSystem, operation_HopDelay) : 0; }
 
 }  // namespace
@@ -173,6 +191,33 @@ void ToolButton_Action(RAMReference button) {
   InheritedFrom(kToolButtonClass, button, operation_Action);
 }
 
+void ToolButton_Draw(RAMReference button) {
+  const Box content = BoxOf(button, operation_ContentBox);
+  const bool inToolWindow = InToolWindow(button);
+  if (inToolWindow) FillContent(content, Send(iToolWindow, operation_PartColor, Arguments(1u)));
+  const RAMReference style = Ask(button, operation_LineStyle);
+  const RAMReference image = Ask(button, operation_Image);
+  if (Is(button, kShapeToolButtonClass) || !Exists(style) || !Exists(image)) {
+    InheritedFrom(kToolButtonClass, button, operation_Draw);
+    return;
+  }
+  Dot at{content.left + BoxOf(image, operation_Thickness).left + kImageIndent, (content.top + content.bottom) / 2};
+  // The crayon takes the colour of the line it draws.
+  if (Is(ToolButton_Tool(button), ClassNumber(DrawTool_)) && Same(image, iCrayonImage))
+    Send(image, operation_DrawImageRotatedColored, Arguments(HostWord(&at), 0u, 0u, ColourWord(style), kTintAlpha));
+  else
+    Send(image, operation_DrawImage, Arguments(HostWord(&at)));
+  Box bounds{};
+  Send(image, operation_ImageBoundsBox, Arguments(HostWord(&at), HostWord(&bounds)));
+  if (inToolWindow) FillContent({content.left, bounds.bottom, content.right, content.bottom}, kWhite);
+  if (!Exists(gToolSampleScribble)) return;
+  const Dot origin{(content.left + content.right) / 2,
+                   bounds.bottom + int32_t(Send(style, operation_LineHeight)) / 2 + kSampleGap};
+  Send(gToolSampleScribble, operation_SetLineStyle, Arguments(style.Value()));
+  Send(gToolSampleScribble, operation_SetOrigin, Arguments(HostWord(&origin)));
+  Send(gToolSampleScribble, operation_Draw);
+}
+
 namespace {
 
 using namespace graphics_routines;
@@ -195,6 +240,11 @@ constexpr GraphicsRoutine kOperations[] = {
     {operation_CanAcceptCoupon.Value(), ToolButtonCode(3),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return ToolButton_CanAcceptCoupon(Ref(s), Ref(a.words[0]), int32_t(W(a.words[1]))) ? 1 : 0;
+     }},
+    {operation_Draw.Value(), ToolButtonCode(10),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       ToolButton_Draw(Ref(s));
+       return 0;
      }},
     {operation_Image.Value(), ToolButtonCode(4),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ToolButton_Image(Ref(s)).Value(); }},
@@ -231,6 +281,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"ToolButton_Image", ToolButtonCode(4)},          {"ToolButton_SetPartColor", ToolButtonCode(5)},
     {"ToolButton_CalcContentBox", ToolButtonCode(6)}, {"ToolButton_ContentSize", ToolButtonCode(7)},
     {"ToolButton_Touch", ToolButtonCode(8)},          {"ToolButton_Action", ToolButtonCode(9)},
+    {"ToolButton_Draw", ToolButtonCode(10)},
 };
 
 const ImageIndexical kIndexicals[] = {

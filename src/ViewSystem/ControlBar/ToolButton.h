@@ -37,6 +37,11 @@ bool ToolButton_CanAcceptCoupon(RAMReference button, RAMReference coupon, int32_
 RAMReference ToolButton_Touch(RAMReference button, RAMReference touchInput);
 void ToolButton_AboutToHide(RAMReference button);
 void ToolButton_Action(RAMReference button);
+// In the tool window on the window's colour; the image 13 pixels in from
+// the left and centred up and down (a pen's crayon in its line's colour),
+// with a sample of the line under it. A shape tool's button and one without
+// a line style draw as buttons do.
+void ToolButton_Draw(RAMReference button);
 // The step delay of the stamp's hop: the system's hop delay, a quarter of
 // it for a shape tool's button.
 uint32_t ToolButton_HopDelay(RAMReference button, uint32_t systemHopDelay);

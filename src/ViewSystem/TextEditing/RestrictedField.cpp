@@ -8,6 +8,8 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/TextEditing/TextField.h"
 #include "ViewSystem/TextEditing/TextFieldCodeWords.h"
+#include "ViewSystem/TextEditing/TextFieldKeyboard.h"
+#include "Input/AcceptsTyping.h"
 
 #include "SystemNumbers.h"
 
@@ -32,6 +34,8 @@ bool IsWhiteSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || 
 // ValidCharacter of the number formatter: kind 3 (digits, white space and
 // the thousands separator), no sign.
 constexpr uint32_t kDigitsAndSeparators = 3;
+// The keyboards' numeric character set.
+constexpr uint32_t kNumericCharacterSet = 2;
 
 }  // namespace
 
@@ -47,6 +51,13 @@ bool DigitField_IsValidTextRun(const char16_t* characters, uint32_t count) {
     return (ObjectMethod(formatter.Value(), operation_ValidCharacter, Arguments(uint32_t(c), kDigitsAndSeparators, 0u)) &
             0xFF) != 0;
   });
+}
+
+void DigitField_Activate(RAMReference field, const ArgumentWords& arguments) {
+  InheritedObjectMethod(kDigitFieldClass, field.Value(), operation_Activate, arguments);
+  if (!Exists(iCurrentKeyboard)) return;
+  const DontDirtySuspended suspended;
+  ObjectMethod(iCurrentKeyboard.Value(), operation_SetInputCharacterSet, Arguments(kNumericCharacterSet));
 }
 
 bool TimeField_IsValidTextRun(const char16_t* characters, uint32_t count) {
@@ -85,6 +96,7 @@ const Routine kDigitRoutines[] = {
      [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
        return DigitField_IsValidTextRun(P<const char16_t>(a.words[0]), W(a.words[1])) ? 1 : 0;
      }},
+    {"DigitField_Activate", [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return DigitField_Activate(Ref(s), a), 0; }},
 };
 
 const Routine kTimeRoutines[] = {

@@ -8,6 +8,7 @@
 
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 
 inline constexpr ClassNumber kRestrictedFieldClass{217};
 inline constexpr ClassNumber kDigitFieldClass{218};
@@ -27,6 +28,10 @@ bool RestrictedField_AcceptsRun(RAMReference field, const char16_t* characters, 
 // Digits, white space and the default number formatter's thousands
 // separator; without a formatter, digits and white space.
 bool DigitField_IsValidTextRun(const char16_t* characters, uint32_t count);
+// The inherited activation, then the current keyboard, when there is one,
+// set to the numeric character set (2) with the don't-dirty level
+// suspended.
+void DigitField_Activate(RAMReference field, const ArgumentWords& arguments);
 // The characters of a time the default date-time formatter takes; without
 // a formatter, digits, white space, '-', '~' and ':'.
 bool TimeField_IsValidTextRun(const char16_t* characters, uint32_t count);

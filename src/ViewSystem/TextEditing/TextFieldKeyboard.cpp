@@ -30,24 +30,6 @@ RAMReference DefaultKeyboardOf(RAMReference field) {
 
 bool HardwareKeyboardPresent() { return Exists(iSystem) && Yes(iSystem, operation_HardwareKeyboardPresent); }
 
-// Suspends the don't-dirty level for its lifetime, where the view system
-// has entered the pair.
-class DontDirtySuspended {
- public:
-  DontDirtySuspended()
-      : entered_(IntrinsicEntered(intrinsic_SuspendDontDirtyLevel) && IntrinsicEntered(intrinsic_ResumeDontDirtyLevel)),
-        level_(entered_ ? Intrinsic(intrinsic_SuspendDontDirtyLevel) : 0) {}
-  ~DontDirtySuspended() {
-    if (entered_) Intrinsic(intrinsic_ResumeDontDirtyLevel, level_);
-  }
-  DontDirtySuspended(const DontDirtySuspended&) = delete;
-  DontDirtySuspended& operator=(const DontDirtySuspended&) = delete;
-
- private:
-  bool entered_;
-  ArgumentWord level_;
-};
-
 void SetUpKeyboard(RAMReference field, RAMReference keyboard) {
   const uint32_t n = HasText_TextLength(field);
   TextRange selection{};
@@ -69,6 +51,14 @@ void SetUpKeyboard(RAMReference field, RAMReference keyboard) {
 }
 
 }  // namespace
+
+DontDirtySuspended::DontDirtySuspended()
+    : entered_(IntrinsicEntered(intrinsic_SuspendDontDirtyLevel) && IntrinsicEntered(intrinsic_ResumeDontDirtyLevel)),
+      level_(entered_ ? Intrinsic(intrinsic_SuspendDontDirtyLevel) : 0) {}
+
+DontDirtySuspended::~DontDirtySuspended() {
+  if (entered_) Intrinsic(intrinsic_ResumeDontDirtyLevel, level_);
+}
 
 RAMReference TextField_KeyboardOnScreen(RAMReference field) {
   const RAMReference keyboard = DefaultKeyboardOf(field);

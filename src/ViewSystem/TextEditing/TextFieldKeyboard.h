@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 
 inline constexpr uint32_t kFieldTakesCapsState = 0x1000;
 inline constexpr uint32_t kFieldAsksForCapital = 0x8000;
@@ -28,3 +29,17 @@ void TextField_ActivateInitialKeyboard(RAMReference field);
 
 // An empty field with its keyboard on screen sets the keyboard up again.
 void TextField_CheckKeyboardState(RAMReference field);
+
+// Suspends the don't-dirty level for its lifetime, where the view system
+// has entered the pair.
+class DontDirtySuspended {
+ public:
+  DontDirtySuspended();
+  ~DontDirtySuspended();
+  DontDirtySuspended(const DontDirtySuspended&) = delete;
+  DontDirtySuspended& operator=(const DontDirtySuspended&) = delete;
+
+ private:
+  bool entered_;
+  ArgumentWord level_;
+};

@@ -126,12 +126,12 @@ TEST(LinkedImageTextClassesTest, EveryRoutineOfTheTextFieldsClassesIsCalledByThe
 
 TEST(LinkedImageTextClassesTest, EveryRoutineOfTheTextFieldsVariantsIsCalledByTheImage) {
   // The delegating field's Action; the restricted field's 2, the digit
-  // field's 1 and the time field's 2; the elided field's Draw; the
+  // field's 2 and the time field's 2; the elided field's Draw; the
   // structured field's 5 (its list's accessors are automatic); the body
   // field's 5.
   ExpectTheImageCallsEveryRoutineOf({"ActionDelegatingField_", "RestrictedField_", "DigitField_", "TimeField_",
                                      "ElidedTextField_", "StructuredField_", "BodyField_"},
-                                    17);
+                                    18);
 }
 
 TEST(LinkedImageTextInputClassesTest, EveryRoutineOfTheConversionEnginesIsCalledByTheImage) {

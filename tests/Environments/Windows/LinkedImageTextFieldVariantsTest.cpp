@@ -30,6 +30,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/Controls/ActionButtons.h"
 #include "ViewSystem/Controls/Stamp.h"
+#include "ViewSystem/Keyboards/Keyboard.h"
 #include "ViewSystem/TextEditing/ActionDelegatingField.h"
 #include "ViewSystem/TextEditing/ElidedTextField.h"
 #include "ViewSystem/TextEditing/FormStepField.h"
@@ -39,6 +40,7 @@
 #include "ViewSystem/TextEditing/TextField.h"
 #include "ViewSystem/TextEditing/TextSelection.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
+#include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
@@ -434,6 +436,56 @@ TEST_F(LinkedImageTextFieldVariantsTest, AFormStepFieldKeepsItsFlagAndModeInItsO
   ObjectMethod(f.Value(), operation_SetAcceptImmediately, Arguments(0u));
   EXPECT_EQ(ReadByteField(object, own), 0u);
   EXPECT_EQ(ReadHalfwordField(object, own + 2), 0x1234u);
+}
+
+struct CharacterSetCall {
+  uint32_t set;
+  bool dirtying;  // the don't-dirty level lifted while the keyboard changes
+  friend bool operator==(const CharacterSetCall&, const CharacterSetCall&) = default;
+};
+void PrintTo(const CharacterSetCall& c, std::ostream* out) { *out << "{" << c.set << ", " << c.dirtying << "}"; }
+std::vector<CharacterSetCall> gCharacterSetCalls;
+
+// Activated, a digit field (and the time field after it) turns the current
+// keyboard to the numeric set, redrawing even under a don't-dirty scope
+// that is back in force afterwards; other fields, or no keyboard, leave it.
+TEST_F(LinkedImageTextFieldVariantsTest, ADigitFieldTurnsTheCurrentKeyboardNumeric) {
+  ASSERT_TRUE(Object_HasObject(iBuiltInKeyboard.Value())) << "the image's keyboard";
+  const SwappedRoutine recorder("Keyboard_SetInputCharacterSet",
+                                [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+                                  gCharacterSetCalls.push_back({uint32_t(a.words[0]) & 0xFFFF, ShouldDirty()});
+                                  return 0;
+                                });
+  struct Case {
+    const char* name;
+    ClassNumber field;
+    bool keyboard;
+    std::vector<CharacterSetCall> calls;
+  };
+  const Case cases[] = {
+      {"digit field", kDigitFieldClass, true, {{2, true}}},
+      {"time field", kTimeFieldClass, true, {{2, true}}},
+      {"restricted field", kRestrictedFieldClass, true, {}},
+      {"plain field", kTextFieldClass, true, {}},
+      {"digit field, no keyboard", kDigitFieldClass, false, {}},
+  };
+  const RAMReference saved = iCurrentKeyboard;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gCharacterSetCalls.clear();
+    iCurrentKeyboard = c.keyboard ? iBuiltInKeyboard : nilObject;
+    const RAMReference f = NewField(c.field);
+    {
+      const DirtyingSuspended quiet;
+      ObjectMethod(f.Value(), operation_Activate);
+      EXPECT_FALSE(ShouldDirty()) << "the caller's level put back";
+    }
+    EXPECT_EQ(gCharacterSetCalls, c.calls);
+    EXPECT_EQ(iTextSelectionOwner, f) << "the inherited activation";
+    ObjectMethod(f.Value(), operation_Deactivate);
+    Viewable_Unlink(f);
+  }
+  iCurrentKeyboard = saved;
 }
 
 }  // namespace
