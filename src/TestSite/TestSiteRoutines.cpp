@@ -22,6 +22,7 @@
 #include "TestSite/TestListView.h"
 #include "TestSite/TestMachine.h"
 #include "TestSite/TestSuite.h"
+#include "TestSite/TextTestSuite.h"
 #include "TestSite/UnitTestsSuite.h"
 
 void EnterTestSiteRoutines() {
@@ -48,4 +49,5 @@ void EnterTestSiteRoutines() {
   InstallDestroyTestSuiteRoutines();
   InstallContactsTestSuiteRoutines();
   InstallBasicTestSuiteRoutines();
+  InstallTextTestSuiteRoutines();
 }
