@@ -135,7 +135,8 @@ void TestEmptyTexts() {
 }
 
 RAMReference MakeNamedBuffer(const char16_t* name) {
-  const RAMReference buffer = Buffer_NewBufferNear(kBufferClass, nilObject, 0);
+  uint32_t byteCount = 0;
+  const RAMReference buffer = Object_NewTransient(kBufferClass, HostWord(&byteCount));
   Send(buffer, operation_SetName, Arguments(Literal(name).Value()));
   return buffer;
 }
