@@ -32,4 +32,6 @@ inline constexpr CodeWord kContactsTestSuiteFirst = SystemCode(47915);      // t
 inline constexpr CodeWord kDestroyTestSuiteFirst = SystemCode(47920);       // to 47921
 inline constexpr CodeWord kBasicTestSuiteFirst = SystemCode(47925);         // to 47926
 inline constexpr CodeWord kTextTestSuiteFirst = SystemCode(49700);          // to 49702
+inline constexpr CodeWord kScrambleAlphaListFirst = SystemCode(49705);      // to 49706
+inline constexpr CodeWord kPushMeButtonFirst = SystemCode(49708);           // 49708
 }  // namespace test_site_code_words

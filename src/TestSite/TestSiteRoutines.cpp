@@ -14,6 +14,8 @@
 #include "TestSite/MemoryWasterButton.h"
 #include "TestSite/PhoneNumberLookupCard.h"
 #include "TestSite/PhoneServiceButton.h"
+#include "TestSite/PushMeButton.h"
+#include "TestSite/ScrambleAlphaList.h"
 #include "TestSite/SerialServerTestSuite.h"
 #include "TestSite/SuiteListView.h"
 #include "TestSite/TestCard.h"
@@ -50,4 +52,6 @@ void EnterTestSiteRoutines() {
   InstallContactsTestSuiteRoutines();
   InstallBasicTestSuiteRoutines();
   InstallTextTestSuiteRoutines();
+  InstallScrambleAlphaListRoutines();
+  InstallPushMeButtonRoutines();
 }
