@@ -407,6 +407,14 @@ constexpr std::u16string_view kFromEUCJPCharacters =
     u"\u65e5\u672cnihon\u306b\u307b\u3093\n\uff86\uff8e\uff9d\uff2e\uff29\uff28\uff2f\uff2e\n"
     u"\u6f22\u5b57\u60c5\u5831\u30cb\u30db\u30f3";
 
+// The lengths the conversions must give.
+static_assert(kJapaneseCharacters.size() == 30);
+static_assert(kToJIS1990.size() == 95 && kToJIS.size() == 77 && kToShiftJIS.size() == 47 && kToEUCJP.size() == 50);
+static_assert(kFromJIS1990.size() == 107 && kFromJIS.size() == 65 && kFromShiftJIS.size() == 48 &&
+              kFromEUCJP.size() == 47);
+static_assert(kFromJIS1990Characters.size() == 37 && kFromJISCharacters.size() == 24 &&
+              kFromShiftJISCharacters.size() == 29 && kFromEUCJPCharacters.size() == 27);
+
 // The transcoders read and write system characters in the machine's order.
 std::u16string Characters(std::u16string_view view) { return std::u16string(view); }
 
@@ -434,13 +442,19 @@ void TestJISConversion() {
   FromBytes(kEUCJP, kFromEUCJP, kFromEUCJPCharacters);
 }
 
+// A name of 12 characters with one accented letter, and the characters that
+// map loosely or not at all.
+constexpr std::u16string_view kLooseSource =
+    u"Ana Mart\u00ednez\n\u00e3\u00e4\u00e5\u00e6\u00a9\u00ae\u2122\u201c\u201d\u201e\u201f\u2039\u203a\u3001\u3042";
+constexpr std::string_view kLooseASCII = "Ana Martinez\naaeaae(c)(R)(TM)\"\"\"\"''??";
+static_assert(kLooseSource.size() == 28 && kLooseASCII.size() == 37);
+
 void TestLooseASCIIConversion() {
   const RAMReference asciiTranscoder = NewTranscoder(kSystemCharacters, kASCII, 3);
   TEXT_CHECK(!asciiTranscoder.IsNil(), "asciiTranscoder != ((Reference)0)");
   if (asciiTranscoder.IsNil()) return;
-  const std::u16string source =
-      u"Ana Mart\u00ednez\n\u00e3\u00e4\u00e5\u00e6\u00a9\u00ae\u2122\u201c\u201d\u201e\u201f\u2039\u203a\u3001\u3042";
-  constexpr std::string_view expected = "Ana Martinez\naaeaae(c)(R)(TM)\"\"\"\"''??";
+  const std::u16string source = Characters(kLooseSource);
+  constexpr std::string_view expected = kLooseASCII;
   CheckTranscoding(asciiTranscoder, kSystemCharacters, kASCII, source.data(), uint32_t(source.size()),
                    expected.data(), uint32_t(expected.size()), false);
   Object_Destroy(asciiTranscoder);
