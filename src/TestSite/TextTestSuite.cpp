@@ -354,7 +354,7 @@ void TestOrvik8BitConversion() {
     TEXT_CHECK(characters[i] == expected[i], "*characterPtr1++ == *characterPtr2++");
 }
 
-// The pieces of the Japanese data: the escapes, and the four kanji 漢字情報
+// What the Japanese data is built from: the escape, and the four kanji 漢字情報
 // in each encoding.
 #define ESC "\x1b"
 #define KANJI_JIS "\x34\x41\x3b\x7a\x3e\x70\x4a\x73"

@@ -3,7 +3,7 @@
 // nothing elsewhere; the checks firing when the site's sort order is
 // swapped for the system's; the shuffle of the sorting tests; and the
 // site's sort order, case converter and storage sizes the tests rely on,
-// pinned here directly so that a fault shows which piece broke.
+// pinned here directly so that a fault shows which of them broke.
 #include <gtest/gtest.h>
 
 #include <algorithm>
