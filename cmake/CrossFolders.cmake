@@ -21,6 +21,7 @@ set(TAVEL_CROSS_FOLDERS
   src/softmodem/*
   src/BuildingBlocks/Text src/BuildingBlocks/Text/TextComparison src/BuildingBlocks/Text/Transcoding
   src/BuildingBlocks/Time src/BuildingBlocks/Searching
+  src/TestSite/TextTestObjects
   src/Communications/Streams
   src/Hardware/MemoryDevices
   tests/TestSupport tests/ClassWorldFixture tests/ObjectWorldFixture tests/SchedulerWorldFixture

@@ -1,6 +1,7 @@
 // The code words of the test site's routines: blocks of the system's
 // index space, 44900 to 44999 (the tests' fixtures take 44980 on),
-// 46850 to 46949, 47450 to 47549 and 47900 to 47999 (47999 is a test's).
+// 46850 to 46949, 47450 to 47549, 47900 to 47999 (47999 is a test's) and
+// 49700 to 49799.
 #pragma once
 
 #include "Underpinnings/ObjectFramework/NativeCode.h"
@@ -30,4 +31,7 @@ inline constexpr CodeWord kClusterTestSuiteFirst = SystemCode(47910);       // t
 inline constexpr CodeWord kContactsTestSuiteFirst = SystemCode(47915);      // to 47916
 inline constexpr CodeWord kDestroyTestSuiteFirst = SystemCode(47920);       // to 47921
 inline constexpr CodeWord kBasicTestSuiteFirst = SystemCode(47925);         // to 47926
+inline constexpr CodeWord kTextTestSuiteFirst = SystemCode(49700);          // to 49702
+inline constexpr CodeWord kScrambleAlphaListFirst = SystemCode(49705);      // to 49706
+inline constexpr CodeWord kPushMeButtonFirst = SystemCode(49708);           // 49708
 }  // namespace test_site_code_words

@@ -14,6 +14,8 @@
 #include "TestSite/MemoryWasterButton.h"
 #include "TestSite/PhoneNumberLookupCard.h"
 #include "TestSite/PhoneServiceButton.h"
+#include "TestSite/PushMeButton.h"
+#include "TestSite/ScrambleAlphaList.h"
 #include "TestSite/SerialServerTestSuite.h"
 #include "TestSite/SuiteListView.h"
 #include "TestSite/TestCard.h"
@@ -22,6 +24,7 @@
 #include "TestSite/TestListView.h"
 #include "TestSite/TestMachine.h"
 #include "TestSite/TestSuite.h"
+#include "TestSite/TextTestSuite.h"
 #include "TestSite/UnitTestsSuite.h"
 
 void EnterTestSiteRoutines() {
@@ -48,4 +51,7 @@ void EnterTestSiteRoutines() {
   InstallDestroyTestSuiteRoutines();
   InstallContactsTestSuiteRoutines();
   InstallBasicTestSuiteRoutines();
+  InstallTextTestSuiteRoutines();
+  InstallScrambleAlphaListRoutines();
+  InstallPushMeButtonRoutines();
 }

@@ -525,6 +525,7 @@ void CleanUpText(RAMReference text, bool force) {
   // Unused slots are emptied and their styles released; slots past the
   // highest used one go.
   uint32_t highest = 0;
+  bool emptied = false;
   for (uint32_t index = 1; index <= numStyles; ++index) {
     if (used[index] || endedEarly) {
       highest = index;
@@ -533,12 +534,16 @@ void CleanUpText(RAMReference text, bool force) {
     if (content.slots[index - 1] != 0) {
       ReleaseStyle(SlotReference(Object_PeekExtra(text) + 4 * (index - 1)));
       content.slots[index - 1] = 0;
+      emptied = true;
     }
   }
   content.slots.resize(highest);
   content.hasList = highest > 0;
   if (highest > 0) content.classBits = used[0] || endedEarly ? (content.classBits & ~kDefaultStyleUnused) : kDefaultStyleUnused;
-  if (stream == old && highest == numStyles && content.classBits == TextContent::Read(text).classBits) return;
+  // A slot whose style was released must be written back empty, even when
+  // nothing else changed.
+  if (!emptied && stream == old && highest == numStyles && content.classBits == TextContent::Read(text).classBits)
+    return;
   content.stream = std::move(stream);
   content.Write(text);
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <random>
 #include <utility>
 
@@ -513,4 +514,48 @@ TEST_F(TextStorageTest, ASevenBitRunEndsAtItsFirstWideCharacterWhereverItFalls) 
   Replace(styleOnly, {0, 2}, u"", nilObject);
   EXPECT_EQ(Text_TextLength(styleOnly), 0u);
   EXPECT_FALSE(Text_HasCharacters(styleOnly));
+}
+
+namespace {
+
+std::vector<RAMReference> StylesFound(RAMReference text) {
+  std::vector<RAMReference> found;
+  Text_EachStyle(
+      text, nilObject,
+      [](RAMReference style, void* p) -> uint32_t {
+        if (!style.IsNil()) static_cast<std::vector<RAMReference>*>(p)->push_back(style);
+        return 0;
+      },
+      &found);
+  return found;
+}
+
+}  // namespace
+
+// A mark that covers the whole extent of a style leaves its slot unused:
+// the slot is written back empty (the style's share was given back), so no
+// walk of the styles meets it, while the list keeps its length when a
+// later slot is still in use.
+TEST_F(TextStorageTest, AStyleAMarkCoversEntirelyLeavesItsSlotEmpty) {
+  RAMReference one = NewStyle(), two = NewStyle(), three = NewStyle(), four = NewStyle();
+  RAMReference text = Text(u"012345678");
+  struct Step {
+    uint32_t start, length;
+    RAMReference style;
+    std::vector<RAMReference> styles;
+  };
+  for (const Step& s : {Step{0, 3, one, {one}}, Step{6, 3, two, {one, two}}, Step{2, 4, three, {one, three, two}},
+                        Step{6, 3, four, {one, three, four}}, Step{2, 4, two, {one, two, four}}}) {
+    const uint32_t sizeBefore = Object_ExtraSize(text);
+    const TextRange range{s.start, s.length};
+    Text_MarkTextRange(text, &range, s.style);
+    std::vector<RAMReference> found = StylesFound(text), expected = s.styles;
+    std::sort(found.begin(), found.end(), [](RAMReference a, RAMReference b) { return a.Value() < b.Value(); });
+    std::sort(expected.begin(), expected.end(), [](RAMReference a, RAMReference b) { return a.Value() < b.Value(); });
+    EXPECT_EQ(found, expected) << "mark at " << s.start;
+    if (s.style == four) {
+      EXPECT_EQ(Object_ExtraSize(text), sizeBefore + 4) << "a slot added, the emptied one kept";
+    }
+  }
+  EXPECT_EQ(TextCharacters(text), u"012345678");
 }
