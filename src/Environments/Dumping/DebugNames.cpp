@@ -2,9 +2,11 @@
 
 #include "Platform/Board/SystemGlobals.h"
 #include "SystemNumbers.h"
+#include "Underpinnings/Debugging/DebugNamesLibrarian/DebugNamesLibrarian.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iDebugNamesDatabase;
@@ -56,6 +58,16 @@ bool IsIndexicalReference(RAMReference value) {
 std::u16string DebugNameCharacters(RAMReference text) {
   if (text.IsNil() || !Object_HasObject(text.Value())) return {};
   return TextCharacters(text);
+}
+
+RAMReference BindDebugNamesLibrarian() {
+  const RAMReference present = DebugNamesDatabaseObject();
+  if (!present.IsNil()) return present;
+  if (iDebugNamesDatabase.IsNil()) return nilObject;
+  DebugNamesLibrarian_ReinitializeClass();
+  const RAMReference librarian = Object_NewTransient(kDebugNamesLibrarianClass, 0);
+  Object_SetIndexical(iDebugNamesDatabase, librarian);
+  return librarian;
 }
 
 namespace {
