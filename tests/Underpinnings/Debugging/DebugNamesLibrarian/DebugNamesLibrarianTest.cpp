@@ -31,6 +31,10 @@
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
+#include "Runtime/System/SystemServices.h"
+#include "Underpinnings/ObjectFramework/ClassLinking.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
 
 namespace dumping {
 namespace {
@@ -72,6 +76,17 @@ void NameCluster(RAMReference cluster, const std::string& name) {
   const Address at = Object_PeekExtra(cluster);
   for (size_t i = 0; i <= name.size(); ++i) Board::Store8(at + uint32_t(i), uint8_t(name.c_str()[i]));
 }
+
+// The same with "Main.door" at 44 and "lock" at 54.
+Bytes WithDoorAndLock() {
+  Bytes table = kHandWrittenTable;
+  for (const char* name : {"Main.door", "lock"}) {
+    table.insert(table.end(), name, name + std::strlen(name));
+    table.push_back(0);
+  }
+  return table;
+}
+const Bytes kHandWrittenTableWithDoor = WithDoorAndLock();
 
 class DebugNamesLibrarianTest : public DumpingWorld {
  protected:
@@ -306,6 +321,102 @@ TEST_F(DebugNamesLibrarianTest, TheBoundLibrarianAnswersThroughTheIndexical) {
   const Address literal(uint32_t(
       ObjectMethod(DebugNamesDatabaseObject().Value(), operation_DebugTextLiteral, Arguments(text.Value()))));
   EXPECT_EQ(Literal(literal), "tab\\there");
+}
+
+
+// The system's compiled objects named through "DebugPackage.System": the
+// class slots first, then the names list, as the linker lays them out.
+class NamedSystemObjectsTest : public DebugNamesLibrarianTest {
+ protected:
+  static uint32_t CompiledIndex(RAMReference object) {
+    const RAMReference first(ReadWordField(systemCluster, PackageClusterFields::firstCompiledLocatorOffset));
+    return (LocatorAddressOf(object) - LocatorAddressOf(first)) / Locator::size + 1;
+  }
+  // Names "Main.contents", "Main.door" and "lock" for three image objects
+  // and "TestName" for the class of texts.
+  void SetUp() override {
+    DebugNamesLibrarianTest::SetUp();
+    if (IsSkipped()) return;
+    contents = Object_DirectID(iInternalMemory);
+    door = Object_DirectID(iInternalROMMemory);
+    lock = Object_DirectID(iScreen);
+    textClass = Object_UnlinkedClassFromNumber(Text_);
+    for (RAMReference object : {contents, door, lock, textClass})
+      ASSERT_EQ(Object_ShallowCluster(object), systemCluster) << "a compiled object of the image";
+    const RAMReference debug = InstallDebugPackage("System", kHandWrittenTableWithDoor, {});
+    const RAMReference debugContents = ReadReferenceField(debug, PackageClusterFields::packageContentsOffset);
+    const uint32_t classSlots = CompiledIndex(textClass);
+    const RAMReference classes = ObjectList_NewNonOwningList();
+    const RAMReference record = Object_NewNear(kDebugPackageClassClass, debugContents, 0);
+    WriteWordField(record, debug_package_class_fields::kName, 8);
+    for (uint32_t i = 1; i <= classSlots; ++i)
+      ObjectMethod(classes.Value(), kAddLastOperation, Arguments(i == classSlots ? record.Value() : 0u));
+    std::vector<uint32_t> names;
+    const std::pair<RAMReference, uint32_t> named[] = {{contents, 17}, {door, 44}, {lock, 54}};
+    for (const auto& [object, offset] : named) {
+      const uint32_t index = CompiledIndex(object);
+      ASSERT_GT(index, classSlots);
+      if (names.size() < index - classSlots) names.resize(index - classSlots, 0);
+      names[index - classSlots - 1] = offset;
+    }
+    WriteReferenceField(debugContents, F::kClasses, classes);
+    WriteReferenceField(debugContents, F::kNames, NewIntegers(names));
+  }
+
+  RAMReference contents, door, lock, textClass;
+};
+
+TEST_F(NamedSystemObjectsTest, CompiledObjectsAndClassesHaveTheirNames) {
+  EXPECT_EQ(Name(DebugNamesLibrarian_InstanceTag(contents)), "Main.contents");
+  EXPECT_EQ(Name(DebugNamesLibrarian_InstanceTag(door)), "Main.door");
+  EXPECT_EQ(Name(DebugNamesLibrarian_InstanceTag(textClass)), "TestName");
+  EXPECT_EQ(Name(DebugNamesLibrarian_ClassNameByNumber(ClassNumber(Text_).Value())), "TestName");
+  EXPECT_TRUE(DebugNamesLibrarian_InstanceTag(NewTextOfCharacters(u"x")).IsNil()) << "made at run time";
+}
+
+TEST_F(NamedSystemObjectsTest, NamesRelativeToAContextDropOrAddTheNamespace) {
+  struct Row {
+    RAMReference* object;
+    RAMReference* context;
+    const char* name;
+  };
+  RAMReference none = nilObject;
+  const Row rows[] = {
+      {&contents, &door, "contents"},       // one namespace
+      {&contents, &none, "Main.contents"},  // no context
+      {&lock, &door, "Main.lock"},          // a plain name beside a qualified one
+      {&door, &lock, "Main.door"},
+      {&lock, &lock, "lock"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(Name(DebugNamesLibrarian_ObjectNameRelativeTo(*row.object, *row.context)), row.name);
+  }
+  const std::u16string text = DebugReferenceText(contents, door, {false, false, false});
+  EXPECT_EQ(text, u"contents") << "a named object without its address";
+  EXPECT_EQ(DebugReferenceText(contents, door, {true, false, false}),
+            u"contents [" + math::HexNumeral(contents.Value(), 8) + u"]");
+}
+
+TEST_F(NamedSystemObjectsTest, TheSearchByNameFindsOneObjectOrListsTheQualifiedNames) {
+  const RAMReference one =
+      DebugNamesLibrarian_FindObjectOrIndexicalByName(NewTextOfCharacters(u"<System>.Main.contents"), true, 30);
+  ASSERT_EQ(DebugListCount(one), 1u);
+  EXPECT_EQ(DebugObjectAt(one, 1), contents);
+
+  const RAMReference several = DebugNamesLibrarian_FindObjectOrIndexicalByName(NewTextOfCharacters(u"o"), false, 30);
+  std::vector<std::string> names;
+  for (uint32_t i = 1; i <= DebugListCount(several); ++i) names.push_back(Name(DebugObjectAt(several, i)));
+  EXPECT_EQ(names, (std::vector<std::string>{"<System>.Main.contents", "<System>.Main.door", "<System>.lock"}));
+
+  // The maximum stops the search; two matches are still names.
+  const RAMReference cut = DebugNamesLibrarian_FindObjectOrIndexicalByName(NewTextOfCharacters(u"o"), false, 2);
+  EXPECT_EQ(DebugListCount(cut), 2u);
+  EXPECT_EQ(Name(DebugObjectAt(cut, 1)), "<System>.Main.contents");
+
+  EXPECT_EQ(DebugListCount(DebugNamesLibrarian_FindObjectOrIndexicalByName(NewTextOfCharacters(u"Main.do"), true, 30)),
+            0u)
+      << "exact asks for the whole name";
 }
 
 }  // namespace
