@@ -35,7 +35,8 @@ bool IsIndexicalReference(RAMReference value);
 std::u16string DebugNameCharacters(RAMReference text);
 
 // Makes the literal buffer and a librarian and binds the indexical to it,
-// so that the debug packages installed are read; answers the librarian.
+// so that the debug packages installed are read and the debug log's
+// literals come from it; answers the librarian.
 // Nothing is made again while the indexical holds one.
 RAMReference BindDebugNamesLibrarian();
 

@@ -14,6 +14,7 @@
 #include "Environments/Dumping/DebugNames.h"
 #include "Environments/Dumping/DumpScope.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Debugging/DebugLiterals.h"
 #include "Tools/CommonTools/Linker/StringList.h"
 #include "Underpinnings/Debugging/DebugNamesLibrarian/DebugNamesLibrarian.h"
 #include "Underpinnings/Debugging/DebugNamesLibrarian/DebugPackageTables.h"
@@ -28,12 +29,14 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
+#include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/ClassLinking.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 
 namespace dumping {
@@ -321,8 +324,42 @@ TEST_F(DebugNamesLibrarianTest, TheBoundLibrarianAnswersThroughTheIndexical) {
   const Address literal(uint32_t(
       ObjectMethod(DebugNamesDatabaseObject().Value(), operation_DebugTextLiteral, Arguments(text.Value()))));
   EXPECT_EQ(Literal(literal), "tab\\there");
+  EXPECT_STREQ(DebugTextLiteral(text.Value()), "tab\\there") << "the debug log's literals ask it too";
+  EXPECT_STREQ(DebugNameLiteral(0), "nil");
 }
 
+
+TEST_F(DebugNamesLibrarianTest, VerboseNamesQualifyOtherPackagesAndMarkSharing) {
+  const RAMReference garden = InstallPackage("Garden", ClassNumber(DataPackageContents_));
+  const RAMReference planted = Object_NewNear(kBufferClass, garden, 0);
+  ASSERT_EQ(Object_Cluster(planted), garden);
+  const RAMReference shared = NewTextOfCharacters(u"s");
+  Object_SetSharedState(shared, objectIsShared);
+  const RAMReference weak = ObjectList_NewNonOwningList();
+  ObjectMethod(weak.Value(), kAddLastOperation, Arguments(shared.Value()));
+  const auto address = [](RAMReference object) { return u"[" + math::HexNumeral(object.Value(), 8) + u"]"; };
+  struct Row {
+    RAMReference object;
+    bool verbose;
+    ReferenceTextChoices choices;
+    std::u16string expected;
+  };
+  const Row rows[] = {
+      {planted, false, {}, address(planted)},
+      {planted, true, {}, u"<Garden> " + address(planted)},
+      // Made at run time: the transient cluster counts as the system's.
+      {shared, true, {}, u"<System> " + address(shared) + u", shared"},
+      {shared, true, {false, true, false}, u"<System> " + address(shared)},
+      {shared, false, {}, address(shared)},
+      {weak, true, {}, u"<System> " + address(weak) + u", weak"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.expected.begin(), row.expected.end()));
+    SetVerboseDebugNamesSwitch(row.verbose);
+    EXPECT_EQ(DebugReferenceText(row.object, nilObject, row.choices), row.expected);
+  }
+  SetVerboseDebugNamesSwitch(false);
+}
 
 // The system's compiled objects named through "DebugPackage.System": the
 // class slots first, then the names list, as the linker lays them out.
@@ -371,7 +408,12 @@ TEST_F(NamedSystemObjectsTest, CompiledObjectsAndClassesHaveTheirNames) {
   EXPECT_EQ(Name(DebugNamesLibrarian_InstanceTag(door)), "Main.door");
   EXPECT_EQ(Name(DebugNamesLibrarian_InstanceTag(textClass)), "TestName");
   EXPECT_EQ(Name(DebugNamesLibrarian_ClassNameByNumber(ClassNumber(Text_).Value())), "TestName");
-  EXPECT_TRUE(DebugNamesLibrarian_InstanceTag(NewTextOfCharacters(u"x")).IsNil()) << "made at run time";
+  const RAMReference text = NewTextOfCharacters(u"x");
+  EXPECT_TRUE(DebugNamesLibrarian_InstanceTag(text).IsNil()) << "made at run time";
+  ASSERT_EQ(Object_ClassNumberOfObject(text), ClassNumber(Text_));
+  EXPECT_EQ(DebugReferenceText(text, nilObject, {false, false, false}),
+            u"TestName [" + math::HexNumeral(text.Value(), 8) + u"]")
+      << "the class's name before the address of a nameless object";
 }
 
 TEST_F(NamedSystemObjectsTest, NamesRelativeToAContextDropOrAddTheNamespace) {
