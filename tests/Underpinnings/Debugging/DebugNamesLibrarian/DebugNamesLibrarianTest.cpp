@@ -13,6 +13,7 @@
 #include "../../../Environments/Dumping/DumpingWorld.h"
 #include "Environments/Dumping/DebugNames.h"
 #include "Environments/Dumping/DumpScope.h"
+#include "Environments/Dumping/FieldValueText.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLiterals.h"
 #include "Tools/CommonTools/Linker/StringList.h"
@@ -25,6 +26,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/MemoryDevices.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -359,6 +361,51 @@ TEST_F(DebugNamesLibrarianTest, VerboseNamesQualifyOtherPackagesAndMarkSharing) 
     EXPECT_EQ(DebugReferenceText(row.object, nilObject, row.choices), row.expected);
   }
   SetVerboseDebugNamesSwitch(false);
+}
+
+TEST_F(DebugNamesLibrarianTest, FieldValuesOfNumbersAreNamedByTheBoundLibrarian) {
+  InstallDebugPackage("System", kHandWrittenTable, {0, 8});
+  ASSERT_FALSE(BindDebugNamesLibrarian().IsNil());
+  struct Row {
+    FieldTypeCode type;
+    uint32_t number;
+    const char* text;
+  };
+  const Row rows[] = {
+      {FieldTypeCode::kClassNumber, 0, "nilClass_"},
+      {FieldTypeCode::kClassNumber, 0x7FFF, "UnknownClass32767_"},
+      {FieldTypeCode::kOperationNumber, 0, "nilOperation"},
+      {FieldTypeCode::kOperationNumber, 2, "operation_TestName"},
+      {FieldTypeCode::kClassOperationNumber, 0, "nilClassOperation"},
+      {FieldTypeCode::kClassOperationNumber, 1, "operation_TestName"},
+      {FieldTypeCode::kIntrinsicNumber, 0, "intrinsic_nilIntrinsic"},
+      {FieldTypeCode::kIntrinsicNumber, 1, "intrinsic_expectPrompt"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    const Bytes word = {uint8_t(row.number >> 24), uint8_t(row.number >> 16), uint8_t(row.number >> 8),
+                        uint8_t(row.number)};
+    const RAMReference text = FieldValueText(nilObject, word.data(), 0, uint32_t(row.type), nullptr, nullptr);
+    EXPECT_EQ(Name(text), row.text);
+  }
+}
+
+TEST_F(DebugNamesLibrarianTest, ValueLiteralsWriteMicronsDotsAndBoxes) {
+  DebugNamesLibrarian_ReinitializeClass();
+  const std::string one = Literal(DebugNamesLibrarian_LiteralOfCharacters(math::NumeralFromMicron(1000)));
+  const std::string two = Literal(DebugNamesLibrarian_LiteralOfCharacters(math::NumeralFromMicron(2000)));
+  const std::string three = Literal(DebugNamesLibrarian_LiteralOfCharacters(math::NumeralFromMicron(3000)));
+  const std::string four = Literal(DebugNamesLibrarian_LiteralOfCharacters(math::NumeralFromMicron(4000)));
+  EXPECT_EQ(Literal(DebugNamesLibrarian_ValueLiteral(ValueLiteralKind::kMicron, 1000)), "<" + one + ">");
+  // A dot is h then v; a box is stored top, left, bottom, right and
+  // written left, top, right, bottom.
+  const Address record = NewLockedBuffer(16);
+  for (uint32_t i = 0; i < 4; ++i) Board::Store32(record + 4 * i, 1000 * (i + 1));
+  EXPECT_EQ(Literal(DebugNamesLibrarian_ValueLiteral(ValueLiteralKind::kDot, record.Value())),
+            "<" + one + "," + two + ">");
+  EXPECT_EQ(Literal(DebugNamesLibrarian_ValueLiteral(ValueLiteralKind::kBox, record.Value())),
+            "<" + two + "," + one + "," + four + "," + three + ">");
+  EXPECT_EQ(Literal(DebugNamesLibrarian_ValueLiteral(ValueLiteralKind::kFixed, 0x00018000)), "1.5");
 }
 
 // The system's compiled objects named through "DebugPackage.System": the
