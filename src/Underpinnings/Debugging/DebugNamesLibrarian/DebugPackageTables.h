@@ -61,6 +61,7 @@ RAMReference DebugObjectAt(RAMReference list, uint32_t index);
 // Whether the short-integer list holds the value.
 bool DebugListHoldsShort(RAMReference list, uint16_t value);
 
-// The name of a number of one of the three numbered kinds from its table:
-// entry number - base + 1. Nothing when the entry lies beyond the table.
+// The name offset of a number of one of the three numbered kinds, from its
+// table: entry number - base + 1 (unsigned, so a number below the base lies
+// beyond the table too). Nothing when the entry lies beyond the table.
 std::optional<uint32_t> DebugNameOffsetOfNumber(RAMReference table, uint32_t number, uint32_t base);
