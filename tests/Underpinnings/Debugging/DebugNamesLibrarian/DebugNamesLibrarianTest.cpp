@@ -212,6 +212,15 @@ TEST_F(DebugNamesLibrarianTest, WithoutADebugPackageNumbersHaveNoNames) {
   EXPECT_EQ(SizeLog(), 0u);
 }
 
+TEST_F(DebugNamesLibrarianTest, ADebugPackageWithOtherContentsIsReportedAndNamesNothing) {
+  InstallPackage(std::string(kDebugPackagePrefix) + "System", ClassNumber(DataPackageContents_));
+  const size_t mark = FailedChecksReported().size();
+  EXPECT_TRUE(DebugNamesLibrarian_NameOfNumber(NumberedKind::kOperation, 1).IsNil());
+  const std::vector<std::string> reports = ReportsSince(mark);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("Implements(debugPackageContents, DebugPackageContents_)"), std::string::npos);
+}
+
 TEST_F(DebugNamesLibrarianTest, APackagesDebugPackageIsFoundByNameAndAMissIsNotKept) {
   const RAMReference garden = InstallPackage("Garden", ClassNumber(DataPackageContents_));
   EXPECT_TRUE(DebugNamesLibrarian_FindDebugPackage(garden).IsNil());
