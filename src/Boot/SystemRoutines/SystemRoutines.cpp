@@ -56,6 +56,7 @@
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
 #include "Hardware/SoundObjects/ADPCM.h"
 #include "Environments/Dumping/DebugNames.h"
+#include "Underpinnings/Debugging/DebugNamesLibrarian/DebugNamesLibrarian.h"
 #include "Hardware/SoundObjects/Speaker.h"
 #include "Hardware/Telephony/TelephonyRoutines.h"
 #include "Input/InputLayerSetUp.h"
@@ -169,6 +170,8 @@ void EnterSystemRoutines() {
   EnterTestSiteRoutines();
   // The indexical of the debug names database the dumps ask.
   InstallDebugNamesIndexicals();
+  // The simulator's debug names librarian, which the indexical is bound to.
+  InstallDebugNamesLibrarianRoutines();
   EnterMailRoutines();
   // The Internet mail's summaries and POP3 response stream.
   EnterInternetMailRoutines();

@@ -1,11 +1,16 @@
 #include "Environments/Dumping/DebugNames.h"
 
+#include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "SystemNumbers.h"
+#include "Underpinnings/Debugging/DebugLiterals.h"
+#include "Underpinnings/Debugging/DebugNamesLibrarian/DebugNamesLibrarian.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/Volumes/BringupStage.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iDebugNamesDatabase;
 
@@ -56,6 +61,34 @@ bool IsIndexicalReference(RAMReference value) {
 std::u16string DebugNameCharacters(RAMReference text) {
   if (text.IsNil() || !Object_HasObject(text.Value())) return {};
   return TextCharacters(text);
+}
+
+namespace {
+
+// The debug log's literals ask the database through the indexical, so that
+// they fall back to their fixed texts again when it holds nothing (after a
+// restart, say).
+const char* SendDebugLiteral(uint32_t operation, uint32_t value) {
+  const RAMReference database = DebugNamesDatabaseObject();
+  if (database.IsNil()) return nullptr;
+  const Address literal(uint32_t(ObjectMethod(database.Value(), OperationNumber(operation), Arguments(value))));
+  if (literal == kNilAddress) return nullptr;
+  return reinterpret_cast<const char*>(Board::HostPointer(literal));
+}
+
+uint32_t LibrarianBringupStage() { return uint32_t(BringupStage::SystemStage()); }
+
+}  // namespace
+
+RAMReference BindDebugNamesLibrarian() {
+  const RAMReference present = DebugNamesDatabaseObject();
+  if (!present.IsNil()) return present;
+  if (iDebugNamesDatabase.IsNil()) return nilObject;
+  DebugNamesLibrarian_ReinitializeClass();
+  const RAMReference librarian = Object_NewTransient(kDebugNamesLibrarianClass, 0);
+  Object_SetIndexical(iDebugNamesDatabase, librarian);
+  UseDebugNamesSource({&LibrarianBringupStage, &SendDebugLiteral});
+  return librarian;
 }
 
 namespace {

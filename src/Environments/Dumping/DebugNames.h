@@ -34,5 +34,11 @@ bool IsIndexicalReference(RAMReference value);
 // The characters of a text the database answered (empty for nil).
 std::u16string DebugNameCharacters(RAMReference text);
 
+// Makes the literal buffer and a librarian and binds the indexical to it,
+// so that the debug packages installed are read and the debug log's
+// literals come from it; answers the librarian.
+// Nothing is made again while the indexical holds one.
+RAMReference BindDebugNamesLibrarian();
+
 // Registers the indexical's global to be bound at every boot.
 void InstallDebugNamesIndexicals();

@@ -2,20 +2,26 @@
 
 #include "Platform/Board/SystemGlobals.h"
 #include "SystemNumbers.h"
+#include "Underpinnings/Debugging/DebugNamesLibrarian/DebugNamesLibrarian.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 
-// System state: a restart clears the scope and the switch with the rest.
+// System state: a restart clears the scope with the rest. The names
+// librarian keeps the verbose-names switch and whether a dump runs, since
+// its reference texts change with both.
 TAVEL_SYSTEM_GLOBAL constinit RAMReference gDumpPackage;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference gDumpList;
-TAVEL_SYSTEM_GLOBAL constinit bool gVerboseDebugNames = false;
 
 void SetDumpScope(RAMReference package, RAMReference list) {
   gDumpPackage = package;
   gDumpList = list;
+  SetPackageDumpRunning(!package.IsNil());
 }
 
-void ClearDumpScope() { gDumpPackage = nilObject; }
+void ClearDumpScope() {
+  gDumpPackage = nilObject;
+  SetPackageDumpRunning(false);
+}
 
 DumpScope CurrentDumpScope() { return {gDumpPackage, gDumpList}; }
 
@@ -28,5 +34,5 @@ bool OutsideDumpScope(RAMReference reference) {
   return uint32_t(ObjectMethod(gDumpList.Value(), operation_Search, Arguments(reference.Value()))) == 0;
 }
 
-void SetVerboseDebugNames(bool on) { gVerboseDebugNames = on; }
-bool VerboseDebugNames() { return gVerboseDebugNames; }
+void SetVerboseDebugNames(bool on) { SetVerboseDebugNamesSwitch(on); }
+bool VerboseDebugNames() { return VerboseDebugNamesSwitch(); }
