@@ -183,7 +183,7 @@ using namespace native_routine_table;
 
 ArgumentWord AnswerTrue(ArgumentWord, A, uint32_t) { return 1; }
 
-const NamedMethod kMethods[] = {
+constexpr NamedMethod kMethods[] = {
     {operation_InsidePart.Value(), &AnswerTrue, "FaxCard_InsidePart"},
     {operation_AboutToHide.Value(),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {

@@ -48,7 +48,7 @@ namespace {
 
 using namespace native_routine_table;
 
-const NamedMethod kMethods[] = {
+constexpr NamedMethod kMethods[] = {
     {operation_Abort.Value(),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        FaxReceive_Abort(Ref(s));

@@ -1,7 +1,9 @@
 #include "Applications/FaxReceive/FaxReceiveRoutines.h"
 
 #include "Applications/FaxReceive/FaxCard.h"
+#include "Applications/FaxReceive/FaxListView.h"
 #include "Applications/FaxReceive/FaxReceive.h"
+#include "Applications/FaxReceive/FaxStackScene.h"
 #include "Applications/FaxReceive/FaxTelecard.h"
 #include "Applications/FaxReceive/SetRuleAction.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
@@ -13,6 +15,7 @@ const ImageIndexical kIndexicals[] = {
     {"ipFaxRingTimer", &ipFaxRingTimer},
     {"ipFaxPhoneRingRule", &ipFaxPhoneRingRule},
     {"ipShouldStop", &ipShouldStop},
+    {"ipFaxStackScene", &ipFaxStackScene},
 };
 }  // namespace
 
@@ -22,4 +25,6 @@ void EnterFaxReceiveRoutines() {
   InstallFaxTelecardRoutines();
   InstallFaxReceiveRoutines();
   InstallSetRuleActionRoutines();
+  InstallFaxStackSceneRoutines();
+  InstallFaxListViewRoutines();
 }

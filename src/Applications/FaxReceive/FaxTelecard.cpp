@@ -11,7 +11,7 @@ namespace {
 using namespace native_routine_table;
 
 // The stack has a getter only: it is made with the card and lives with it.
-const NamedMethod kMethods[] = {
+constexpr NamedMethod kMethods[] = {
     {operation_StackOfFaxes.Value(),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        return ReadReferenceField(Ref(s), fax_telecard_fields::kStackOfFaxes).Value();

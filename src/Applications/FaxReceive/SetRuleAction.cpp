@@ -20,7 +20,7 @@ namespace {
 
 using namespace native_routine_table;
 
-const NamedMethod kMethods[] = {
+constexpr NamedMethod kMethods[] = {
     {operation_PerformRule.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        SetRuleAction_PerformRule(Ref(s), Ref(a.words[0]), Ref(a.words[1]));

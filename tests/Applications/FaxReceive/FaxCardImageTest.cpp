@@ -11,6 +11,8 @@
 #include "../../Environments/Windows/SimulatorWorld.h"
 #include "Applications/FaxReceive/FaxCard.h"
 #include "Applications/FaxReceive/FaxLineCache.h"
+#include "Applications/FaxReceive/FaxListView.h"
+#include "Applications/FaxReceive/FaxStackScene.h"
 #include "Applications/FaxReceive/FaxReceive.h"
 #include "Applications/FaxReceive/FaxTelecard.h"
 #include "Applications/FaxReceive/SetRuleAction.h"
@@ -19,12 +21,14 @@
 #include "BuildingBlocks/Rules/Rules.h"
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Underpinnings/Kernel/Buffer.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "SystemNumbers.h"
@@ -239,6 +243,33 @@ TEST_F(FaxCardImageTest, TheFaxMessageCardHoldsItsPagesAndProblems) {
   EXPECT_EQ(Send(card, operation_ErrorList), 0u);
   Send(card, operation_SetErrorList, Arguments(errors.Value()));
   EXPECT_EQ(Send(card, operation_ErrorList), errors.Value());
+}
+
+// The fax scene names its place after itself and the page shown; any
+// other scene of the class keeps the inherited name. Closing it gives
+// back the band the pages were drawn through.
+TEST_F(FaxCardImageTest, TheFaxSceneNamesItsPlaceAndGivesBackTheBand) {
+  const RAMReference scene = Object_NewTransient(kFaxStackSceneClass, 0);
+  Object_SetName(scene, NewTextOfCharacters(u"Fax"));
+  const RAMReference other(Send(scene, operation_PlaceName));
+  ipFaxStackScene = scene;
+  const RAMReference place(Send(scene, operation_PlaceName));
+  ASSERT_TRUE(Object_HasObject(place.Value()));
+  EXPECT_EQ(TextCharacters(place), u"Fax " + std::u16string(1, char16_t(u'0' + Send(scene, operation_CardNumber))));
+  EXPECT_EQ(TextCharacters(other), u"Fax") << "the inherited name outside the fax scene";
+
+  Drawn(NewCard(10, 10, 10), 10);
+  ASSERT_TRUE(Object_HasObject(ipOffscreenCanvas.Value()));
+  const RAMReference band = ipOffscreenCanvas;
+  Send(scene, operation_CloseScene);
+  EXPECT_TRUE(ipOffscreenCanvas.IsNil());
+  EXPECT_FALSE(Object_HasObject(band.Value()));
+  ipFaxStackScene = nilObject;
+}
+
+TEST_F(FaxCardImageTest, ThePageListHasRowsOf52Pixels) {
+  const RAMReference list = Object_NewTransient(kFaxListViewClass, 0);
+  EXPECT_EQ(Send(list, operation_RowHeight, Arguments(1u)), uint32_t(Px(52)));
 }
 
 }  // namespace
