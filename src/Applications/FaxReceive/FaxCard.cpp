@@ -11,6 +11,7 @@
 #include "BuildingBlocks/Graphics/Path.h"
 #include "BuildingBlocks/Graphics/PixelMap.h"
 #include "BuildingBlocks/Graphics/Pixels.h"
+#include "BuildingBlocks/Time/DateTime.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/Buffer.h"
@@ -163,6 +164,16 @@ void FaxCard_Draw(RAMReference self) {
   Canvas_FrameBox(canvas, clip, &content, kFaxFramePen, kFaxFrameColour, 0);
 }
 
+RAMReference FaxCard_DateAsText(RAMReference self) {
+  return DateAsTextWithFormat(int32_t(ReadWordField(self, kFaxDate)), kFaxDateFormat);
+}
+
+RAMReference FaxCard_SizeInKBytes(RAMReference self) {
+  const RAMReference image = ReadReferenceField(self, kImageData);
+  const uint32_t bytes = Exists(image) ? Object_ExtraSize(image) : 0;
+  return RAMReference(uint32_t(Intrinsic(intrinsic_NumeralInKBytes, bytes)));
+}
+
 RAMReference FaxCard_Thumbnail(RAMReference self) {
   RAMReference thumbnail = ReadReferenceField(self, kThumbnail);
   if (!Exists(thumbnail)) {
@@ -194,6 +205,12 @@ constexpr NamedMethod kMethods[] = {
     {operation_MinimumHeight.Value(),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return FaxCard_MinimumHeight(Ref(s)); },
      "FaxCard_MinimumHeight"},
+    {operation_DateAsText.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return FaxCard_DateAsText(Ref(s)).Value(); },
+     "FaxCard_DateAsText"},
+    {operation_SizeInKBytes.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return FaxCard_SizeInKBytes(Ref(s)).Value(); },
+     "FaxCard_SizeInKBytes"},
     {operation_Draw.Value(),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        FaxCard_Draw(Ref(s));

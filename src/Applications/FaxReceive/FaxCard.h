@@ -40,7 +40,13 @@ extern RAMReference ipFaxPaperImage;
 RAMReference OffscreenBuffer();
 void DestroyOffscreenBuffer();
 
+// The date a page was received, shown as its date.
+inline constexpr uint32_t kFaxDateFormat = 0x304;
+
 uint32_t FaxCard_MinimumHeight(RAMReference self);
+RAMReference FaxCard_DateAsText(RAMReference self);
+// The kilobytes of the page's image data as a numeral (0 without any).
+RAMReference FaxCard_SizeInKBytes(RAMReference self);
 // The card's line cache, made and filled when it has none; nil without
 // image data or memory for it.
 RAMReference FaxCard_ComputeLineCache(RAMReference self);

@@ -19,6 +19,7 @@
 #include "Applications/FaxReceive/FaxTestPages.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Rules/Rules.h"
+#include "BuildingBlocks/Time/DateTime.h"
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Underpinnings/Kernel/Buffer.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
@@ -270,6 +271,25 @@ TEST_F(FaxCardImageTest, TheFaxSceneNamesItsPlaceAndGivesBackTheBand) {
 TEST_F(FaxCardImageTest, ThePageListHasRowsOf52Pixels) {
   const RAMReference list = Object_NewTransient(kFaxListViewClass, 0);
   EXPECT_EQ(Send(list, operation_RowHeight, Arguments(1u)), uint32_t(Px(52)));
+}
+
+// What lists and the storage display ask of a page: its size in
+// kilobytes (none without image data) and the date it came.
+TEST_F(FaxCardImageTest, APageDescribesItsSizeAndDate) {
+  auto text = [](uint32_t answer) {
+    const RAMReference t{answer};
+    return Object_HasObject(answer) ? TextCharacters(t) : std::u16string(u"(nil)");
+  };
+  const RAMReference empty = NewCard(10, -1, 10);
+  const RAMReference page = NewCard(300, 300, 300);
+  const std::u16string none = text(Send(empty, operation_SizeInKBytes));
+  const std::u16string some = text(Send(page, operation_SizeInKBytes));
+  Send(page, operation_SetFaxDate, Arguments(uint32_t(PackDate(DateIntegers{.day = 14, .month = 3, .year = 2026}))));
+  const std::u16string date = text(Send(page, operation_DateAsText));
+  EXPECT_EQ(none, u"0 KB");
+  ASSERT_EQ(Object_ExtraSize(RAMReference(Send(page, operation_ImageData))), 2266u);
+  EXPECT_EQ(some, u"2 KB");
+  EXPECT_EQ(date, u"3/14/26");
 }
 
 }  // namespace
