@@ -8,6 +8,7 @@
 #include "Applications/Datebook/MoonPhaseList.h"
 #include "Applications/Datebook/DatebookRoutines.h"
 #include "Applications/Commands/CommandsRoutines.h"
+#include "Applications/FaxReceive/FaxReceiveRoutines.h"
 #include "Applications/FileCabinet/FileCabinetRoutines.h"
 #include "Authoring/PartsCollection/PartsCollectionRoutines.h"
 #include "Applications/InternetCenter/InternetCenterRoutines.h"
@@ -159,6 +160,8 @@ void EnterSystemRoutines() {
   EnterCommandsRoutines();
   EnterMemoryWindowRoutines();
   EnterPhoneRoutines();
+  // The received faxes' pages, server and scene.
+  EnterFaxReceiveRoutines();
   // The world clock; the moon phases follow its home city.
   EnterClockApplicationRoutines();
   SetHomeCityMinutesReader(HomeCityMinutesFromGMT);
