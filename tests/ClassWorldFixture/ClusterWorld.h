@@ -32,7 +32,7 @@ class ClusterWorld {
  public:
   // Above the highest class number of the system, so that provisional
   // classes can be entered too.
-  static constexpr uint32_t kClassCount = 2880;
+  static constexpr uint32_t kClassCount = 3072;
   static constexpr uint32_t kRecordsSize = 0x10000;
 
   // The world over the system's classes as the build links them

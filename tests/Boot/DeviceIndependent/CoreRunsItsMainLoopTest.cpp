@@ -11,6 +11,7 @@
 #include "Applications/ControlPanel/ControlScene.h"
 #include "Applications/Desk/DeskScene.h"
 #include "Applications/FileCabinet/FileCabinetRoutines.h"
+#include "Applications/Wordsleuth/WordsleuthRoutines.h"
 #include "Applications/NameCards/NameCardsRoutines.h"
 #include "Communications/IPSwitch/IPSwitch.h"
 #include "Communications/DNSResolver/DNSResolver.h"
@@ -191,8 +192,10 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     EnterNameCardsRoutines();
     // The file cabinet's main tray, which every boot makes valid too.
     EnterFileCabinetRoutines();
-    // The memory window, which every boot reinitialises.
+    // The memory window and the spelling check's window, which every boot
+    // reinitialises.
     EnterMemoryWindowRoutines();
+    EnterWordsleuthRoutines();
     indicator_graphics::EnterIndicatorGraphics();
     // The boot reinitialises the image class and ends the mail transfers,
     // as every program that boots the linked image enters their routines.

@@ -12,6 +12,7 @@
 #include "Applications/ControlPanel/ControlScene.h"
 #include "Applications/Desk/DeskScene.h"
 #include "Applications/FileCabinet/FileCabinetRoutines.h"
+#include "Applications/Wordsleuth/WordsleuthRoutines.h"
 #include "Testing/MemoryWindow/MemoryWindowRoutines.h"
 #include "Applications/NameCards/NameCardsRoutines.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
@@ -116,8 +117,10 @@ class HighBootWorld {
     EnterNameCardsRoutines();
     // The file cabinet's main tray, which every boot makes valid too.
     EnterFileCabinetRoutines();
-    // The memory window, which every boot reinitialises.
+    // The memory window and the spelling check's window, which every boot
+    // reinitialises.
     EnterMemoryWindowRoutines();
+    EnterWordsleuthRoutines();
     world.BindAgain();
   }
 
