@@ -9,6 +9,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/SendForms.h"
 #include "SystemNumbers.h"
 
 namespace fax_receive_code_words {
@@ -23,13 +24,7 @@ inline constexpr CodeWord kFaxTelecardFirst = SystemCode(49840);    // to 49844
 inline constexpr CodeWord kFaxStackSceneFirst = SystemCode(49845);  // to 49849
 inline constexpr CodeWord kFaxListViewFirst = SystemCode(49850);    // to 49854
 
-template <class... Values>
-inline uint32_t Send(RAMReference receiver, OperationNumber operation, Values... values) {
-  return uint32_t(ObjectMethod(receiver.Value(), operation, Arguments(ArgumentWord(values)...)));
-}
-template <class... Values>
-inline RAMReference Ask(RAMReference receiver, OperationNumber operation, Values... values) {
-  return RAMReference(Send(receiver, operation, values...));
-}
-inline bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+using send_forms::Ask;
+using send_forms::Exists;
+using send_forms::Send;
 }  // namespace fax_receive_code_words

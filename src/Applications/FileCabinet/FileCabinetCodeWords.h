@@ -12,6 +12,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/SendForms.h"
 #include "SystemNumbers.h"
 
 namespace file_cabinet_code_words {
@@ -31,16 +32,10 @@ inline constexpr CodeWord kFolderTrayListViewFirst = SystemCode(47375);     // t
 inline constexpr CodeWord kMonthChoiceBoxFirst = SystemCode(47380);         // to 47389
 inline constexpr CodeWord kStampListBoxFirst = SystemCode(47390);           // to 47394
 
-template <class... Values>
-inline uint32_t Send(RAMReference receiver, OperationNumber operation, Values... values) {
-  return uint32_t(ObjectMethod(receiver.Value(), operation, Arguments(ArgumentWord(values)...)));
-}
-template <class... Values>
-inline RAMReference Ask(RAMReference receiver, OperationNumber operation, Values... values) {
-  return RAMReference(Send(receiver, operation, values...));
-}
-inline bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-inline bool Yes(uint32_t answer) { return (answer & 0xFF) != 0; }
+using send_forms::Ask;
+using send_forms::Exists;
+using send_forms::Send;
+using send_forms::Yes;
 inline bool Is(RAMReference object, ClassNumber k) { return Exists(object) && Object_Implements(object, k); }
 inline void Honk() { IntrinsicIfEntered(system_services::kHonkIntrinsic); }
 // Lists, drawers among them: a count of 0 for nothing, elements from 1.

@@ -11,6 +11,7 @@
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/SendForms.h"
 
 namespace memory_window_code_words {
 inline constexpr CodeWord kHeapStatisticsCacheFirst = SystemCode(50400);      // to 50409
@@ -21,14 +22,8 @@ inline constexpr CodeWord kKByteDisplayItemFirst = SystemCode(50435);         //
 inline constexpr CodeWord kValueItemsFirst = SystemCode(50440);               // to 50450
 inline constexpr CodeWord kMemoryWindowFirst = SystemCode(50460);             // to 50480
 
-template <class... Values>
-inline uint32_t Send(RAMReference receiver, OperationNumber operation, Values... values) {
-  return uint32_t(ObjectMethod(receiver.Value(), operation, Arguments(ArgumentWord(values)...)));
-}
-template <class... Values>
-inline RAMReference Ask(RAMReference receiver, OperationNumber operation, Values... values) {
-  return RAMReference(Send(receiver, operation, values...));
-}
-inline bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-inline bool Yes(uint32_t answer) { return (answer & 0xFF) != 0; }
+using send_forms::Ask;
+using send_forms::Exists;
+using send_forms::Send;
+using send_forms::Yes;
 }  // namespace memory_window_code_words
