@@ -83,7 +83,7 @@ TEST(MemoryWindowBoxesTest, AScrollerDragStaysWithinHalfItsOverhangEitherWay) {
     EXPECT_EQ(ConstrainScrollerTop(c.proposed, c.base, c.box, c.container), c.expected) << c.proposed;
 }
 
-class MemoryWindowTest : public ::testing::Test {
+class HeapMemoryWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     PowerOnSimulatedDevice();
@@ -106,7 +106,7 @@ class MemoryWindowTest : public ::testing::Test {
   SimulatorWorld world;
 };
 
-TEST_F(MemoryWindowTest, TheWindowShowsTheMainHeapAndEachItemItsOwnFigure) {
+TEST_F(HeapMemoryWindowTest, TheWindowShowsTheMainHeapAndEachItemItsOwnFigure) {
   EXPECT_EQ(ObjectMethod(iMemoryWindow.Value(), operation_CurrentHeapNumber, kNoArguments), 1u);
   MemoryWindow_SetCurrentHeapNumber(iMemoryWindow, 1);
   ASSERT_EQ(MemoryWindow_CurrentActiveHeap(iMemoryWindow), MainHeap());
@@ -142,7 +142,7 @@ TEST_F(MemoryWindowTest, TheWindowShowsTheMainHeapAndEachItemItsOwnFigure) {
   }
 }
 
-TEST_F(MemoryWindowTest, AKilobyteItemShowsKilobytesOnlyAbove1000AndWhileItsFlagIsSet) {
+TEST_F(HeapMemoryWindowTest, AKilobyteItemShowsKilobytesOnlyAbove1000AndWhileItsFlagIsSet) {
   const RAMReference free = Item(1);
   const RAMReference fragmentation = Item(6);
   ASSERT_TRUE(MemoryKByteWindowDisplayItem_FormatUsingKBytes(free));
@@ -157,7 +157,7 @@ TEST_F(MemoryWindowTest, AKilobyteItemShowsKilobytesOnlyAbove1000AndWhileItsFlag
 
 // A view's question compares the cache with the heap at most every 2000 ms;
 // ForceUpdate compares at once.
-TEST_F(MemoryWindowTest, TwoQuestionsWithin2000MillisecondsCompareWithTheHeapOnce) {
+TEST_F(HeapMemoryWindowTest, TwoQuestionsWithin2000MillisecondsCompareWithTheHeapOnce) {
   const RAMReference cache = MemoryWindow_CacheForHeap(iMemoryWindow, MainHeap(), true);
   ASSERT_FALSE(cache.IsNil());
   std::vector<RAMReference> buffers;
@@ -192,7 +192,7 @@ TEST_F(MemoryWindowTest, TwoQuestionsWithin2000MillisecondsCompareWithTheHeapOnc
   for (RAMReference buffer : buffers) Object_Destroy(buffer);
 }
 
-TEST_F(MemoryWindowTest, AnEmptySlotsHeapNumberShowsTheNotAvailableTextAndTheStressButtonsDoNothing) {
+TEST_F(HeapMemoryWindowTest, AnEmptySlotsHeapNumberShowsTheNotAvailableTextAndTheStressButtonsDoNothing) {
   MemoryWindow_SetCurrentHeapNumber(iMemoryWindow, 3);
   EXPECT_EQ(MemoryWindow_CurrentActiveHeap(iMemoryWindow), 0u);
   EXPECT_EQ(Narrow(MemoryWindowDisplayItem_ShownText(Item(1))), "free: not available");
@@ -209,7 +209,7 @@ TEST_F(MemoryWindowTest, AnEmptySlotsHeapNumberShowsTheNotAvailableTextAndTheStr
 // the transient cluster's master waste list until the device is low; the
 // purging suggestions offer that list, and destroying it gives the memory
 // back.
-TEST_F(MemoryWindowTest, WasteUntilLowIsOfferedBackAndDestroyingItFreesTheMemory) {
+TEST_F(HeapMemoryWindowTest, WasteUntilLowIsOfferedBackAndDestroyingItFreesTheMemory) {
   MemoryWindow_SetCurrentHeapNumber(iMemoryWindow, 1);
   const uint32_t freeBefore = ObjectMethod(iInternalMemory.Value(), operation_TotalFreeBytes, kNoArguments);
   ASSERT_TRUE(test_site::OnUserActor([] { MemoryWindow_AllocateTillLow(iMemoryWindow, false); }));
@@ -243,7 +243,7 @@ TEST_F(MemoryWindowTest, WasteUntilLowIsOfferedBackAndDestroyingItFreesTheMemory
 }
 
 // Small waste goes into lists of exactly 62 buffers each.
-TEST_F(MemoryWindowTest, TinyWasteFillsSubListsOfExactly62) {
+TEST_F(HeapMemoryWindowTest, TinyWasteFillsSubListsOfExactly62) {
   MemoryWindow_SetCurrentHeapNumber(iMemoryWindow, 1);
   // Memory may run out at an allocation: the failure passes to the caller
   // and the lists keep what was made.
