@@ -115,30 +115,34 @@ TEST_F(HeapMemoryWindowTest, TheWindowShowsTheMainHeapAndEachItemItsOwnFigure) {
   const RAMHeap heap = MainRAMHeap();
   // In the image's order: free, nonrelocatable, transient, uncommitted,
   // committed, fragmentation, locked, purgeable, subheaps, emergency buffer,
-  // locators.
+  // locators. The heap's own figures are read just before each item is
+  // asked: the texts the items make move the heap's free space and can grow
+  // its locator array.
+  using Figure = std::u16string (*)(const HeapStatisticParams& s, RAMHeap heap);
   struct Case {
     uint32_t index;
     const char* label;
-    std::u16string value;
+    Figure value;
   };
-  auto k = [&](uint32_t n) { return n > 1000 ? KBytes(n) : Plain(n); };
+  static auto k = [](uint32_t n) { return n > 1000 ? KBytes(n) : Plain(n); };
   const Case cases[] = {
-      {1, "free: ", k(heap.FreeSpace() + s.purgeableSize)},
-      {2, "nonrel: ", k(s.nonrelocatableSize)},
-      {3, "transient: ", k(s.transientSize)},
-      {4, "uncommitted: ", k(s.uncommittedShadowSize)},
-      {5, "committed: ", k(s.committedShadowSize)},
-      {6, "fragmented: ", FragmentationText(s)},
-      {7, "locked: ", k(s.lockedRelocatableSize)},
-      {8, "purgeable: ", k(s.purgeableSize)},
-      {9, "subheaps: ", Plain(s.subheapCount)},
-      {10, "emergency: ", k(heap.EmergencyBufferLength())},
-      {11, "locators: ", k(heap.LocatorArrayLength())},
+      {1, "free: ", [](const HeapStatisticParams& s, RAMHeap h) { return k(h.FreeSpace() + s.purgeableSize); }},
+      {2, "nonrel: ", [](const HeapStatisticParams& s, RAMHeap) { return k(s.nonrelocatableSize); }},
+      {3, "transient: ", [](const HeapStatisticParams& s, RAMHeap) { return k(s.transientSize); }},
+      {4, "uncommitted: ", [](const HeapStatisticParams& s, RAMHeap) { return k(s.uncommittedShadowSize); }},
+      {5, "committed: ", [](const HeapStatisticParams& s, RAMHeap) { return k(s.committedShadowSize); }},
+      {6, "fragmented: ", [](const HeapStatisticParams& s, RAMHeap) { return FragmentationText(s); }},
+      {7, "locked: ", [](const HeapStatisticParams& s, RAMHeap) { return k(s.lockedRelocatableSize); }},
+      {8, "purgeable: ", [](const HeapStatisticParams& s, RAMHeap) { return k(s.purgeableSize); }},
+      {9, "subheaps: ", [](const HeapStatisticParams& s, RAMHeap) { return Plain(s.subheapCount); }},
+      {10, "emergency: ", [](const HeapStatisticParams&, RAMHeap h) { return k(h.EmergencyBufferLength()); }},
+      {11, "locators: ", [](const HeapStatisticParams&, RAMHeap h) { return k(h.LocatorArrayLength()); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(Narrow(MemoryValueItemText(Item(c.index))), Narrow(c.value));
-    EXPECT_EQ(Narrow(MemoryWindowDisplayItem_ShownText(Item(c.index))), c.label + Narrow(c.value));
+    EXPECT_EQ(Narrow(MemoryValueItemText(Item(c.index))), Narrow(c.value(s, heap)));
+    const std::u16string expected = c.value(s, heap);
+    EXPECT_EQ(Narrow(MemoryWindowDisplayItem_ShownText(Item(c.index))), c.label + Narrow(expected));
   }
 }
 
