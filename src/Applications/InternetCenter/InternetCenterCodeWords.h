@@ -12,6 +12,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/SendForms.h"
 
 namespace internet_center_code_words {
 using mail_code_words::InstallMethods;
@@ -24,7 +25,7 @@ inline constexpr CodeWord kCustomProviderSetupFirst = SystemCode(49640);    // t
 inline constexpr CodeWord kNetcomProviderSetupFirst = SystemCode(49645);    // to 49649
 inline constexpr CodeWord kGeneralMappingAnnouncementFirst = SystemCode(49650);  // to 49654
 
-inline bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+using send_forms::Exists;
 inline bool Is(RAMReference object, ClassNumber k) { return Exists(object) && Object_Implements(object, k); }
 inline uint32_t Send(RAMReference receiver, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
   return uint32_t(ObjectMethod(receiver.Value(), operation, arguments));

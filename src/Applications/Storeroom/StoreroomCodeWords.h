@@ -17,6 +17,7 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/SendForms.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 #include "Utilities/Geometry.h"
 
@@ -62,10 +63,7 @@ constexpr std::array<SystemMethod, N + M> StoreroomEntries(const NamedMethod (&m
 }
 
 // Sending and asking, as every storeroom routine does.
-template <class... Values>
-inline uint32_t Send(RAMReference receiver, OperationNumber operation, Values... values) {
-  return uint32_t(ObjectMethod(receiver.Value(), operation, Arguments(ArgumentWord(values)...)));
-}
+using send_forms::Send;
 inline RAMReference SendRef(RAMReference receiver, OperationNumber operation) {
   return RAMReference(Send(receiver, operation));
 }
@@ -73,9 +71,9 @@ template <class... Values>
 inline RAMReference SendRef(RAMReference receiver, OperationNumber operation, Values... values) {
   return RAMReference(Send(receiver, operation, values...));
 }
-inline bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+using send_forms::Exists;
 // A Boolean answer is its low byte.
-inline bool Yes(uint32_t answer) { return (answer & 0xFF) != 0; }
+using send_forms::Yes;
 inline bool Is(RAMReference object, ClassNumber k) { return Exists(object) && Object_Implements(object, k); }
 inline bool Same(RAMReference a, RAMReference b) { return Exists(a) && Exists(b) && a.Value() == b.Value(); }
 // A box the view's operation fills in.

@@ -13,10 +13,11 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/SendForms.h"
 
 namespace mail_asking {
 
-inline bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+using send_forms::Exists;
 inline bool Same(RAMReference a, RAMReference b) {
   if (!Exists(a) || !Exists(b)) return false;
   return Object_DirectID(a) == Object_DirectID(b);
@@ -31,7 +32,7 @@ inline uint32_t AskWord(RAMReference object, OperationNumber operation, const Ar
 inline RAMReference Ask(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
   return RAMReference(AskWord(object, operation, arguments));
 }
-inline bool Yes(uint32_t answer) { return (answer & 0xFF) != 0; }
+using send_forms::Yes;
 inline bool Answers(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
   return Yes(AskWord(object, operation, arguments));
 }

@@ -14,6 +14,7 @@
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/SendForms.h"
 #include "ViewSystem/TextInput/TextInputCodeWords.h"
 
 namespace japanese_input {
@@ -46,7 +47,7 @@ using text_input_code_words::Routine;
 
 // A boolean answer is its low byte.
 inline bool Truth(ArgumentWord answer) { return (answer & 0xFF) != 0; }
-inline bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+using send_forms::Exists;
 inline bool IsA(RAMReference object, ClassNumber kind) { return Exists(object) && Object_Implements(object, kind); }
 // The same object, however each is referred to; two nils are the same.
 inline bool Same(RAMReference a, RAMReference b) {

@@ -12,6 +12,7 @@
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/SendForms.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 #include "SystemNumbers.h"
 
@@ -25,10 +26,7 @@ using native_routine_table::InstallMethods;
 using native_routine_table::MethodEntries;
 using native_routine_table::NamedMethod;
 
-template <class... Values>
-inline uint32_t Send(RAMReference receiver, OperationNumber operation, Values... values) {
-  return uint32_t(ObjectMethod(receiver.Value(), operation, Arguments(ArgumentWord(values)...)));
-}
-inline bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+using send_forms::Send;
+using send_forms::Exists;
 
 }  // namespace us_locale_code_words

@@ -10,11 +10,12 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/SendForms.h"
 #include "Utilities/Geometry.h"
 
 namespace drawing_calls {
 
-inline bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+using send_forms::Exists;
 inline uint32_t Ask(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
   return uint32_t(ObjectMethod(object.Value(), operation, arguments));
 }

@@ -10,10 +10,11 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/SendForms.h"
 
 namespace list_views {
 
-inline bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+using send_forms::Exists;
 inline ArgumentWord Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
   return ObjectMethod(object.Value(), operation, arguments);
 }

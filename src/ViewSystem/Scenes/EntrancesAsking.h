@@ -8,12 +8,13 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/SendForms.h"
 #include "Utilities/Geometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 namespace entrances_asking {
 
-inline bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+using send_forms::Exists;
 // The same object, whichever of its references each is.
 inline bool Same(RAMReference a, RAMReference b) {
   if (!Exists(a) || !Exists(b)) return false;
