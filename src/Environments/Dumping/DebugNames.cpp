@@ -65,6 +65,24 @@ std::u16string DebugNameCharacters(RAMReference text) {
 
 namespace {
 
+// The host's copies of the literals the database answers: the literal lies
+// in the librarian's buffer in simulated memory and is read out byte by byte
+// into this ring, where it stays valid as long as it would have there (until
+// about a buffer's worth of later literals).
+char gLiteralCopies[kDebugLiteralBufferSize];
+uint32_t gLiteralCursor = 0;
+
+const char* CopyLiteralOut(Address literal) {
+  uint32_t length = 0;
+  while (length + 1 < kDebugLiteralBufferSize && Board::Load8(literal + length) != 0) ++length;
+  if (gLiteralCursor + length + 1 > kDebugLiteralBufferSize) gLiteralCursor = 0;
+  char* copy = gLiteralCopies + gLiteralCursor;
+  for (uint32_t i = 0; i < length; ++i) copy[i] = char(Board::Load8(literal + i));
+  copy[length] = '\0';
+  gLiteralCursor += length + 1;
+  return copy;
+}
+
 // The debug log's literals ask the database through the indexical, so that
 // they fall back to their fixed texts again when it holds nothing (after a
 // restart, say).
@@ -73,7 +91,7 @@ const char* SendDebugLiteral(uint32_t operation, uint32_t value) {
   if (database.IsNil()) return nullptr;
   const Address literal(uint32_t(ObjectMethod(database.Value(), OperationNumber(operation), Arguments(value))));
   if (literal == kNilAddress) return nullptr;
-  return reinterpret_cast<const char*>(Board::HostPointer(literal));
+  return CopyLiteralOut(literal);
 }
 
 uint32_t LibrarianBringupStage() { return uint32_t(BringupStage::SystemStage()); }

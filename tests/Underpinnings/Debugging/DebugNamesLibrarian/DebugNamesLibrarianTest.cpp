@@ -337,6 +337,13 @@ TEST_F(DebugNamesLibrarianTest, TheBoundLibrarianAnswersThroughTheIndexical) {
   EXPECT_EQ(Literal(literal), "tab\\there");
   EXPECT_STREQ(DebugTextLiteral(text.Value()), "tab\\there") << "the debug log's literals ask it too";
   EXPECT_STREQ(DebugNameLiteral(0), "nil");
+  // The log's literals are host copies, each kept while later ones of
+  // about a buffer's length follow, as the literal in the system's buffer.
+  const char* first = DebugTextLiteral(text.Value());
+  const std::string kept(first);
+  const RAMReference long400 = NewTextOfCharacters(std::u16string(400, u'x'));
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(std::strlen(DebugTextLiteral(long400.Value())), 400u);
+  EXPECT_EQ(std::string(first), kept) << "a 10-byte literal outlives two of 400";
 }
 
 
