@@ -9,6 +9,7 @@
 #include "Environments/Windows/HostLinePoll.h"
 #include "Environments/Windows/WindowsCodeWords.h"
 #include "Hardware/Servers/HardwareServersCodeWords.h"
+#include "Platform/Host/HayesResultLine.h"
 #include "Underpinnings/Kernel/Delays.h"
 #include "Underpinnings/Kernel/SchedulerCalls.h"
 #include "Underpinnings/Kernel/Ticks.h"
@@ -51,24 +52,9 @@ std::string UserOr(RAMReference self, uint32_t index, const char* standard) {
   return own.empty() ? standard : own + "\r";
 }
 
-struct Word {
-  const char* text;
-  int16_t code;
-};
-constexpr Word kWords[] = {{"OK", 0}, {"RING", 2}, {"NO CARRIER", 3}, {"ERROR", 4}, {"BUSY", 7}, {"NO ANSWER", 8}};
-struct RateCode {
-  uint32_t rate;
-  int16_t code;
-};
-constexpr RateCode kRates[] = {{0, 1},      {300, 1},    {1200, 5},   {2400, 10},  {4800, 11},
-                               {9600, 12},  {19200, 14}, {14400, 16}, {28800, 18}, {31200, 19},
-                               {33600, 20}, {16800, 24}, {21600, 25}, {24000, 26}, {26400, 27}};
-
-// Whether the line's first min(size, limit) characters are the word's.
-bool Leads(const std::string& line, const char* word, size_t limit) {
-  const size_t n = std::min(line.size(), limit);
-  return n <= std::strlen(word) && line.compare(0, n, word, n) == 0;
-}
+constexpr Host::HayesRateCode kRates[] = {{0, 1},      {300, 1},    {1200, 5},   {2400, 10},  {4800, 11},
+                                          {9600, 12},  {19200, 14}, {14400, 16}, {28800, 18}, {31200, 19},
+                                          {33600, 20}, {16800, 24}, {21600, 25}, {24000, 26}, {26400, 27}};
 
 uint32_t S11(uint32_t dialingSpeed) {
   if (dialingSpeed <= 1) return 200;
@@ -77,18 +63,8 @@ uint32_t S11(uint32_t dialingSpeed) {
 
 }  // namespace
 
-int16_t SimulatorHayesCode(const std::string& line) {
-  for (const Word& word : kWords)
-    if (Leads(line, word.text, line.size())) return word.code;
-  if (Leads(line, "NO DIAL", 7)) return 6;
-  if (!Leads(line, "CONNECT ", 8)) return -1;
-  uint32_t rate = 0;
-  for (size_t i = 8; i < line.size() && line[i] >= '0' && line[i] <= '9' && rate < 1000000; ++i)
-    rate = rate * 10 + uint32_t(line[i] - '0');
-  for (const RateCode& entry : kRates)
-    if (entry.rate == rate) return entry.code;
-  return 0;
-}
+// A rate the table lacks is still a connection: 0.
+int16_t SimulatorHayesCode(const std::string& line) { return Host::HayesResultCode(line, kRates, 0); }
 
 std::string SimulatorSettingsCommand(uint32_t dialingSpeed, uint32_t volume, bool listenToConnect, bool blindDial) {
   return "ATS11=" + std::to_string(S11(dialingSpeed)) + "H0L" + std::to_string(ModemSpeakerLevel(volume)) + "M" +

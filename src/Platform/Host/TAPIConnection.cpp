@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/Host/HayesResultLine.h"
 #include "Platform/Host/HostReceiveRing.h"
 #include "Platform/Host/HostSerialPort.h"
 
@@ -19,23 +20,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Word {
-  const char* text;
-  int16_t code;
-};
-constexpr Word kWords[] = {{"OK", 0}, {"RING", 2}, {"NO CARRIER", 3}, {"ERROR", 4}, {"BUSY", 7}, {"NO ANSWER", 8}};
-struct Speed {
-  uint32_t rate;
-  int16_t code;
-};
-constexpr Speed kSpeeds[] = {{0, 1},      {300, 1},    {1200, 5},   {2400, 10},  {9600, 12},
-                             {14400, 16}, {16800, 24}, {19200, 14}, {21600, 25}, {24000, 26},
-                             {26400, 27}, {28800, 18}, {31200, 19}, {33600, 20}};
-
-bool Leads(const std::string& line, const char* word, size_t limit) {
-  const size_t n = std::min(line.size(), limit);
-  return n <= std::strlen(word) && line.compare(0, n, word, n) == 0;
-}
+constexpr HayesRateCode kSpeeds[] = {{0, 1},      {300, 1},    {1200, 5},   {2400, 10},  {9600, 12},
+                                     {14400, 16}, {16800, 24}, {19200, 14}, {21600, 25}, {24000, 26},
+                                     {26400, 27}, {28800, 18}, {31200, 19}, {33600, 20}};
 
 uint32_t TickCount() {
   return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
@@ -216,18 +203,8 @@ struct TAPIConnection::State {
   }
 };
 
-int16_t TAPIConnection::InterpretResponse(const std::string& line) {
-  for (const Word& word : kWords)
-    if (Leads(line, word.text, line.size())) return word.code;
-  if (Leads(line, "NO DIAL", 7)) return 6;
-  if (!Leads(line, "CONNECT ", 8)) return -1;
-  uint32_t rate = 0;
-  for (size_t i = 8; i < line.size() && line[i] >= '0' && line[i] <= '9' && rate < 1000000; ++i)
-    rate = rate * 10 + uint32_t(line[i] - '0');
-  for (const Speed& speed : kSpeeds)
-    if (speed.rate == rate) return speed.code;
-  return -1;
-}
+// A rate the table lacks is no result the connection knows: -1.
+int16_t TAPIConnection::InterpretResponse(const std::string& line) { return HayesResultCode(line, kSpeeds, -1); }
 
 TAPIConnection::TAPIConnection() : state_(std::make_shared<State>()), layer_(MissingTelephony()) {}
 
