@@ -22,6 +22,7 @@
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Utilities/Checksums.h"
 #include "Underpinnings/ObjectFramework/TestToolCodes.h"
+#include "SystemNumbers.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iQuality;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iInBoxIndexScene;
@@ -29,6 +30,9 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iOutBoxIndexScene;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iTrashWindow;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iToteBagWindow;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPostOffice;
+
+static_assert(quality_services::kTitledWindowClass == TitledWindow_ && quality_services::kNameCardClass == NameCard_,
+              "the tools' class numbers are the system's");
 
 namespace {
 

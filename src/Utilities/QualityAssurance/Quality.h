@@ -60,8 +60,9 @@ inline constexpr ClassNumber kStackSceneClass{110};
 inline constexpr ClassNumber kInfoWindowClass{215};
 inline constexpr ClassNumber kScrollArrowClass{252};
 inline constexpr ClassNumber kPublicAddressClass{313};
-inline constexpr ClassNumber kTitledWindowClass{2819};  // provisional
-inline constexpr ClassNumber kNameCardClass{1441};      // provisional
+// Provisional numbers, checked against the system's numbers in Quality.cpp.
+inline constexpr ClassNumber kTitledWindowClass{2819};
+inline constexpr ClassNumber kNameCardClass{2533};
 }  // namespace quality_services
 
 extern RAMReference iQuality;

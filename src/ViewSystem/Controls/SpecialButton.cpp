@@ -61,6 +61,8 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iStandaloneAppt;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iAlarm;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iAlarmOff;
 
+static_assert(kSpecialButtonNameCardClass == NameCard_, "the name card's number is the system's");
+
 namespace {
 
 constexpr ClassNumber kListViewClass{160};
@@ -184,7 +186,7 @@ void ApplyRule(RAMReference self, uint32_t kind, RAMReference card) {
     case 36: Disabled(self, !Answers(target, operation_CanDeleteSelection)); break;
     case 37: Disabled(self, Ask(Ask(card, operation_Stack), operation_TableOfContents).IsNil()); break;
     case 38: {
-      const RAMReference contact = Is(card, kNameCardClass) ? Ask(card, operation_Contact) : nilObject;
+      const RAMReference contact = Is(card, kSpecialButtonNameCardClass) ? Ask(card, operation_Contact) : nilObject;
       Disabled(self, contact.IsNil() || contact == Real(iCurrentUser));
       break;
     }
@@ -271,7 +273,7 @@ void UpdateReplyButton(RAMReference button, RAMReference card) {
 }
 
 void UpdateNameCardButton(RAMReference button, RAMReference card, bool flag) {
-  const RAMReference contact = Is(card, kNameCardClass) ? Ask(card, operation_Contact) : nilObject;
+  const RAMReference contact = Is(card, kSpecialButtonNameCardClass) ? Ask(card, operation_Contact) : nilObject;
   const bool usable = !contact.IsNil() && (Answers(contact, operation_Named) || contact == Real(iCurrentUser));
   if (!usable) {
     Disabled(button, true);

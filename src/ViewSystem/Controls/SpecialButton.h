@@ -36,8 +36,9 @@ inline constexpr ClassNumber kLessonToolClass{404};
 inline constexpr ClassNumber kTelecardClass{543};
 inline constexpr ClassNumber kDeliveryReportCardClass{616};
 inline constexpr ClassNumber kBookOfListsPageClass{1134};
-// Provisional: no number is given for the name card.
-inline constexpr ClassNumber kNameCardClass{2370};
+// The name card's class (it lives above this layer; SpecialButton.cpp checks
+// the number against the system's numbers).
+inline constexpr ClassNumber kSpecialButtonNameCardClass{2533};  // provisional
 
 // The operations of other layers that the rules ask by number.
 inline constexpr OperationNumber kEnvelopeMessageOperation{0x2e9};   // Telecard: the message an envelope answers

@@ -20,6 +20,8 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/Volumes/BringupStage.h"
+#include "ViewSystem/Controls/SpecialButton.h"
+#include "ViewSystem/ViewFramework/Viewable.h"
 #include "SystemNumbers.h"
 
 namespace {
@@ -171,6 +173,24 @@ TEST_F(LinkedImageNameCardsTest, AMissingMemberIsFoundInTheNestedGroupThatHoldsI
   EXPECT_TRUE(FindMissingGroupMember(friends).member.IsNil());
   EXPECT_TRUE(FindMissingGroupMember(ann).member.IsNil()) << "a person is no group";
   for (RAMReference contact : {ann, family, friends}) Send(master, operation_RemoveFromMasterList, contact.Value(), 1u);
+}
+
+// The buttons that act on the card shown tell a name card by the image's own
+// class: a card of it showing a named contact makes the name-card button
+// usable, another card with the same contact leaves it dimmed.
+TEST_F(LinkedImageNameCardsTest, TheNameCardButtonKnowsTheImagesNameCard) {
+  const RAMReference contact = Person(u"Ann Adams");
+  const RAMReference card = Object_NewNear(ClassNumber(NameCard_), iContactsMasterList, 0);
+  Send(card, operation_SetContact, contact.Value());
+  ASSERT_EQ(SendForObject(card, operation_Contact), contact);
+  const RAMReference button = Object_NewNear(ClassNumber(SpecialButton_), iContactsMasterList, 0);
+  const auto disabled = [&] { return (Viewable_ViewFlags(button) & view_flags::kDisabled) != 0; };
+
+  UpdateNameCardButton(button, card, true);
+  EXPECT_FALSE(disabled()) << "a name card of the image showing a named contact";
+  const RAMReference other = Object_NewNear(ClassNumber(FullContact_), iContactsMasterList, 0);
+  UpdateNameCardButton(button, other, true);
+  EXPECT_TRUE(disabled()) << "not a name card";
 }
 
 }  // namespace
