@@ -20,6 +20,7 @@
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
@@ -108,7 +109,7 @@ RAMReference NextPackageAfter(RAMReference target) {
 // cluster when it lies in a volume with a heap.
 RAMReference BeyondTarget(RAMReference target, bool option) {
   if (!option) return Object_Class(target);
-  const VolumeRoster roster = FindVolumeRosterByAddress(Address(target.Value()));
+  const VolumeRoster roster = FindVolumeRosterByAddress(Locator::Of(target).BlockPointer());
   if (roster.IsNil() || roster.GetHeap().IsNil()) return target;
   return Object_Cluster(target);
 }
@@ -435,8 +436,12 @@ const NamedMethod kMethods[] = {
        if (int32_t(W(a.words[1])) != 1) return Inherited(Self(s), operation_SetTextStyle, a);
        const RAMReference style = Ref(a.words[0]), old = ReadReferenceField(Self(s), kTextStyle);
        if (style == old) return 0;
-       if (Exists(old)) Object_Destroy(old);
-       WriteReferenceField(Self(s), kTextStyle, Exists(style) ? Object_CopySharedNear(style, Self(s)) : nilObject);
+       const RAMReference copy = Exists(style) ? Object_CopySharedNear(style, Self(s)) : nilObject;
+       WriteReferenceField(Self(s), kTextStyle, copy);
+       // A shared copy of an equal style is the old one itself; the style
+       // the image gave is the system's own, not a copy to throw away.
+       if (Exists(old) && old != copy && FindROMVolumeRosterByAddress(Locator::Of(old).BlockPointer()).IsNil())
+         Object_Destroy(old);
        Inspector_InvalidateContent(Self(s));
        return 0;
      },

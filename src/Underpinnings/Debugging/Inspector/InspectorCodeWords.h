@@ -15,7 +15,8 @@
 #include "Underpinnings/Kernel/UserActor.h"
 
 namespace inspector_code_words {
-inline constexpr CodeWord kInspectorFirst = SystemCode(51100);  // to 51119
+inline constexpr CodeWord kInspectorFirst = SystemCode(51100);                       // to 51119
+inline constexpr CodeWord kInspectorTargetChoicesListViewFirst = SystemCode(51120);  // to 51124
 
 using send_forms::Ask;
 using send_forms::Exists;

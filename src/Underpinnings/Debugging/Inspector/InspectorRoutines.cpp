@@ -1,6 +1,7 @@
 #include "Underpinnings/Debugging/Inspector/InspectorRoutines.h"
 
 #include "Underpinnings/Debugging/Inspector/Inspector.h"
+#include "Underpinnings/Debugging/Inspector/InspectorTargetChoicesListView.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 
 namespace {
@@ -16,4 +17,5 @@ const ImageIndexical kIndexicals[] = {
 void EnterInspectorRoutines() {
   RegisterImageIndexicals(kIndexicals);
   InstallInspectorRoutines();
+  InstallInspectorTargetChoicesListViewRoutines();
 }

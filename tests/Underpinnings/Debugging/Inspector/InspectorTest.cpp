@@ -20,6 +20,9 @@
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Debugging/Inspector/Inspector.h"
 #include "Underpinnings/Debugging/Inspector/InspectorRows.h"
+#include "Underpinnings/Debugging/Inspector/InspectorTargetChoicesListView.h"
+#include "Environments/Dumping/DebugNames.h"
+#include "ViewSystem/Windows/ListWindow.h"
 #include "Environments/Dumping/InspectorFields.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
@@ -31,8 +34,11 @@
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
+#include "ViewSystem/ViewFramework/Stretching.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
@@ -104,6 +110,9 @@ class InspectorWorld : public ::testing::Test {
     Intercept<2>("Window_Hide");
     Intercept<3>("Viewable_Tinker");
     Intercept<4>("ChooseableTool_SetTool");  // the SetTool intrinsic's routine
+    Intercept<5>("Window_Show");
+    Intercept<6>("ListWindow_SetChoices");
+    Intercept<7>("Announcement_Announce");
     // Every case starts with no target, no mode and an empty history.
     Inspector_SetTarget(inspector_, nilObject);
     WriteWordField(inspector_, _Inspector_flags_fixedOffset_, 0);
@@ -133,6 +142,11 @@ class InspectorWorld : public ::testing::Test {
     });
   }
   static size_t Count(const char* name) { return Seen().count(name) ? Seen()[name].size() : 0; }
+  static size_t CountFor(const char* name, RAMReference receiver) {
+    size_t n = 0;
+    for (uint32_t r : Seen()[name]) n += r == Object_DirectID(receiver).Value();
+    return n;
+  }
   static size_t TouchSounds() {
     size_t n = 0;
     for (uint32_t sound : Seen()["Sound_PlaySound"]) n += sound == Object_DirectID(iInspectorTouchSound).Value();
@@ -251,6 +265,26 @@ TEST_F(InspectorWorld, ShowingWithoutATargetListsTheScreensViewsAndHidingForgets
   Send(inspector_, operation_AboutToShow);
   EXPECT_EQ(Inspector_Target(inspector_), Object_DirectID(iScreen));
   EXPECT_NE(Inspector_Flags(inspector_) & kInspectorViewListMode, 0u);
+  // The view list: the screen's line, then every view under it.
+  const Box b = Content();
+  const int32_t line = TextStyle_Height(Inspector_RowStyle(inspector_));
+  const int32_t rowsTop = b.top + kInspectorTitleBand + 0x400;
+  const Dot second{b.left + 0x800, rowsTop + line + line / 2};
+  RAMReference firstView;
+  Viewable_EachSubview(
+      iScreen,
+      [](RAMReference view, void* p) -> uint32_t {
+        *static_cast<RAMReference*>(p) = view;
+        return 1;
+      },
+      &firstView);
+  ASSERT_TRUE(Exists(firstView));
+  EXPECT_EQ(Inspector_DotToTarget(inspector_, second), firstView);
+  // "x" leaves the list for the screen's own rows: the second is its size.
+  TapAt({b.left + 0x2800, b.top + 0x800});
+  EXPECT_EQ(Inspector_Flags(inspector_) & kInspectorViewListMode, 0u);
+  EXPECT_EQ(Inspector_Target(inspector_), Object_DirectID(iScreen));
+  EXPECT_TRUE(Inspector_DotToTarget(inspector_, second).IsNil());
   Send(inspector_, operation_AboutToHide);
   EXPECT_TRUE(Inspector_Target(inspector_).IsNil());
   EXPECT_EQ(Inspector_Flags(inspector_) & kInspectorViewListMode, 0u);
@@ -340,6 +374,11 @@ TEST_F(InspectorWorld, RowTapsFollowReferencesAndTheFirstRowLeadsToTheClass) {
   EXPECT_EQ(TouchSounds(), 1u);
   TapAt(rowDot(1));
   EXPECT_EQ(Inspector_Target(inspector_), Object_DirectID(Object_Class(element)));
+  // With the option key the first row leads to the cluster of an object in
+  // a heap.
+  Inspector_PushTarget(inspector_, list);
+  TapAt(rowDot(1), true);
+  EXPECT_EQ(Inspector_Target(inspector_), Object_DirectID(Object_Cluster(list)));
 }
 
 TEST_F(InspectorWorld, AHexadecimalReferenceNamesAnExistingTargetAndAnythingElseHonks) {
@@ -368,6 +407,27 @@ TEST_F(InspectorWorld, AHexadecimalReferenceNamesAnExistingTargetAndAnythingElse
   }
 }
 
+TEST_F(InspectorWorld, ANewRowStyleIsKeptAsItsOwnCopyAndTheSystemsStyleOutlivesIt) {
+  const uint32_t field = _Inspector_textStyle_fixedOffset_;
+  const RAMReference system = ReadReferenceField(inspector_, field);
+  ASSERT_TRUE(Exists(system));
+  EXPECT_EQ(Ask(inspector_, operation_TextStyle, Arguments(1u)), system);
+  const RAMReference style = Object_CopySharedNear(system, NewList(0));
+  Drawn(1, 1);
+  Send(inspector_, operation_SetTextStyle, Arguments(style.Value(), 1u));
+  const RAMReference copy = ReadReferenceField(inspector_, field);
+  EXPECT_TRUE(Exists(system)) << "the image's style was thrown away";
+  EXPECT_TRUE(Exists(copy));
+  EXPECT_NE(copy, style);
+  EXPECT_FALSE(Exists(Lines()));
+  // The same style again shares the copy in use, which stays.
+  Send(inspector_, operation_SetTextStyle, Arguments(style.Value(), 1u));
+  EXPECT_EQ(ReadReferenceField(inspector_, field), copy);
+  EXPECT_TRUE(Exists(copy)) << "the style in use was thrown away";
+  EXPECT_TRUE(Exists(style));
+  Send(inspector_, operation_SetTextStyle, Arguments(system.Value(), 1u));
+}
+
 TEST_F(InspectorWorld, TheStretchReportOfAViewNeverStretched) {
   Send(inspector_, operation_DumpTargetSizeAndOrigin);
   EXPECT_EQ(Count("Sound_Honk"), 1u) << "no target";
@@ -378,6 +438,28 @@ TEST_F(InspectorWorld, TheStretchReportOfAViewNeverStretched) {
   for (const std::string& line : DebugLogLines()) written += line + "\n";
   EXPECT_NE(written.find("# The object "), std::string::npos) << written;
   EXPECT_NE(written.find(" was not stretched"), std::string::npos) << written;
+}
+
+TEST_F(InspectorWorld, TheStretchReportGivesTheFirstGeometryAndTheWholeChangeSinceThen) {
+  const NewViewableParameters parameters{0, {10 * 256, 20 * 256}};
+  const RAMReference view = Object_NewTransient(ClassNumber(Box_), HostWord(&parameters));
+  const auto set = [&](OperationNumber operation, Dot dot) { Send(view, operation, Arguments(HostWord(&dot))); };
+  set(operation_SetContentSize, {30 * 256, 40 * 256});
+  // Two stretches: only the first records the geometry.
+  RecordFirstStretch(view);
+  set(operation_SetContentSize, {50 * 256, 45 * 256});
+  RecordFirstStretch(view);
+  set(operation_SetContentSize, {60 * 256, 35 * 256});
+  set(operation_SetRelativeOrigin, {12 * 256, 18 * 256});
+  Inspector_PushTarget(inspector_, view);
+  ClearDebugLog();
+  Send(inspector_, operation_DumpTargetSizeAndOrigin);
+  std::string written;
+  for (const std::string& line : DebugLogLines()) written += line + "\n";
+  for (const char* expected : {"% relativeOrigin: <10.0,20.0>;", "+ relativeOrigin: <2.0,-2.0>;",
+                               "% contentSize: <30.0,40.0>;", "+ contentSize: <30.0,-5.0>;"})
+    EXPECT_NE(written.find(expected), std::string::npos) << expected << "\n" << written;
+  EXPECT_LT(written.find("relativeOrigin"), written.find("contentSize"));
 }
 
 // The title band as drawn: two rules across the content, the framed close
@@ -437,6 +519,115 @@ TEST_F(InspectorWorld, TheTitleBandAndTheClassRuleInExactPixels) {
   uint32_t grey = 0;
   for (int32_t x = l; x < r; ++x) grey += at(x, y) != white && at(x, y) != black;
   EXPECT_EQ(grey, uint32_t(r - l)) << "row " << y;
+}
+
+// The names database's search as a test gives it: it answers a new list of
+// the hits and notes how it was asked.
+struct NameSearch {
+  std::vector<RAMReference> hits;
+  uint32_t exact = 2, most = 0, asked = 0;
+};
+NameSearch& Search() {
+  static NameSearch search;
+  return search;
+}
+ArgumentWord AnswerSearch(ArgumentWord, const ArgumentWords& arguments, uint32_t) {
+  Search().exact = uint32_t(arguments.words[1]);
+  Search().most = uint32_t(arguments.words[2]);
+  ++Search().asked;
+  const RAMReference list = ObjectList_NewNonOwningList();
+  for (RAMReference hit : Search().hits) Send(list, operation_AddLast, Arguments(hit.Value()));
+  return list.Value();
+}
+
+class InspectorChoicesWorld : public InspectorWorld {
+ protected:
+  void SetUp() override {
+    InspectorWorld::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_FALSE(BindDebugNamesLibrarian().IsNil());
+    Search() = {};
+    const CodeWord code = NativeCodeTable::RoutineNames().at("DebugNamesLibrarian_FindObjectOrIndexicalByName");
+    saved_.push_back({code, NativeCodeTable::Routine(code)});
+    NativeCodeTable::RegisterSystemRoutine(code, nullptr);
+    NativeCodeTable::RegisterSystemRoutine(code, AnswerSearch);
+    window_ = Object_NewTransient(kListWindowClass, 0);
+    ipTargetChoiceWindow = window_;
+  }
+  void TearDown() override {
+    ipTargetChoiceWindow = nilObject;
+    ipTooManyStringsMatch = nilObject;
+    InspectorWorld::TearDown();
+  }
+  static RAMReference Words(const std::u16string& s) { return NewTextOfCharacters(s); }
+  void Type(const std::u16string& s) {
+    Send(inspector_, operation_ApplyText, Arguments(Words(s).Value(), 0u, 0u));
+  }
+  RAMReference window_;
+};
+
+TEST_F(InspectorChoicesWorld, ATypedNameShowsItsOneMatchOrOffersSeveralAndHonks) {
+  const RAMReference only = NewList(1);
+  Search().hits = {only};
+  Type(u"sendMail");
+  EXPECT_EQ(Search().exact, 0u);
+  EXPECT_EQ(Search().most, 30u);
+  EXPECT_EQ(Inspector_Target(inspector_), only);
+  EXPECT_EQ(TouchSounds(), 1u);
+  EXPECT_EQ(Count("ListWindow_SetChoices"), 0u);
+
+  Seen().clear();
+  Search().hits = {Words(u"Main.a"), Words(u"Main.b"), Words(u"Main.c")};
+  Type(u"Main");
+  EXPECT_EQ(CountFor("ListWindow_SetChoices", window_), 1u);
+  EXPECT_EQ(CountFor("Window_Show", window_), 1u);
+  EXPECT_EQ(Count("Announcement_Announce"), 0u);
+  EXPECT_EQ(Count("Sound_Honk"), 1u);
+  EXPECT_EQ(Inspector_Target(inspector_), only) << "several matches changed the target";
+
+  // Thirty matches are announced as too many.
+  Seen().clear();
+  const RAMReference announcement = Object_NewTransient(ClassNumber(Announcement_), 0);
+  ipTooManyStringsMatch = announcement;
+  Search().hits.assign(30, Words(u"Main.x"));
+  Type(u"x");
+  EXPECT_EQ(Count("ListWindow_SetChoices"), 1u);
+  EXPECT_EQ(CountFor("Announcement_Announce", announcement), 1u);
+  EXPECT_EQ(Count("Sound_Honk"), 1u);
+  EXPECT_EQ(Search().asked, 3u);
+
+  // No database search for a number.
+  Type(u"$0");
+  EXPECT_EQ(Search().asked, 3u);
+}
+
+TEST_F(InspectorChoicesWorld, TouchingAChoiceShowsTheHiddenInspectorWithItsObjectAndClosesTheChoices) {
+  const NewViewableParameters parameters{0, {0, 0}};
+  const RAMReference view = Object_NewTransient(kInspectorTargetChoicesListViewClass, HostWord(&parameters));
+  const RAMReference object = NewList(2);
+  struct Case {
+    std::vector<RAMReference> hits;
+    RAMReference target;
+    size_t honks, touchSounds;
+  };
+  const Case cases[] = {
+      {{object}, object, 0, 1},
+      {{}, nilObject, 1, 0},  // the name names nothing any more
+  };
+  for (const Case& c : cases) {
+    Inspector_SetTarget(inspector_, nilObject);
+    Seen().clear();
+    Search().hits = c.hits;
+    const RAMReference touch = NewTouch({0, 0}, false);
+    Send(view, operation_TouchedObject, Arguments(touch.Value(), Words(u"Main.object").Value(), 0u, 1u));
+    EXPECT_EQ(Search().exact, 1u);
+    EXPECT_EQ(Search().most, 1u);
+    EXPECT_EQ(CountFor("Window_Show", inspector_), 1u) << "the hidden inspector was not shown";
+    EXPECT_EQ(Inspector_Target(inspector_), c.target);
+    EXPECT_EQ(Count("Sound_Honk"), c.honks);
+    EXPECT_EQ(TouchSounds(), c.touchSounds);
+    EXPECT_EQ(CountFor("Window_Hide", window_), 1u);
+  }
 }
 
 }  // namespace
