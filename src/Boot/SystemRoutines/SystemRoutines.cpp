@@ -58,6 +58,7 @@
 #include "Hardware/SoundObjects/ADPCM.h"
 #include "Environments/Dumping/DebugNames.h"
 #include "Underpinnings/Debugging/DebugNamesLibrarian/DebugNamesLibrarian.h"
+#include "Underpinnings/Debugging/Inspector/InspectorRoutines.h"
 #include "Hardware/SoundObjects/Speaker.h"
 #include "Hardware/Telephony/TelephonyRoutines.h"
 #include "Input/InputLayerSetUp.h"
@@ -175,6 +176,8 @@ void EnterSystemRoutines() {
   InstallDebugNamesIndexicals();
   // The simulator's debug names librarian, which the indexical is bound to.
   InstallDebugNamesLibrarianRoutines();
+  // The inspector window.
+  EnterInspectorRoutines();
   EnterMailRoutines();
   // The Internet mail's summaries and POP3 response stream.
   EnterInternetMailRoutines();

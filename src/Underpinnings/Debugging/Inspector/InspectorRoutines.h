@@ -1,0 +1,4 @@
+#pragma once
+
+// Binds the inspector's indexicals and enters its native routines.
+void EnterInspectorRoutines();
