@@ -21,10 +21,14 @@
 #include "Applications/InternetCenter/ProviderScene.h"
 #include "Applications/InternetCenter/SelectMeansListView.h"
 #include "Applications/Phone/DialingLocation.h"
+#include "BuildingBlocks/Graphics/Canvas.h"
+#include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Communications/MailFramework/InternetProvider.h"
 #include "Communications/MailFramework/InternetServiceInfo.h"
+#include "BuildingBlocks/Contacts/FullContact.h"
 #include "Communications/MailFramework/Means.h"
+#include "Underpinnings/Kernel/HasIndexing.h"
 #include "Hardware/Sound/Sound.h"
 #include "Input/InputQueue.h"
 #include "Input/TouchInput.h"
@@ -44,10 +48,14 @@
 #include "ViewSystem/Controls/SpecialButton.h"
 #include "ViewSystem/ListViews/GridView.h"
 #include "ViewSystem/ListViews/ListView.h"
+#include "ViewSystem/TextEditing/OneLineFormatter.h"
+#include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #define TAVEL_GENERATED_HEADER "Viewable.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "GridView.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
@@ -219,10 +227,12 @@ TEST_F(LinkedImageInternetCenterTest, ABuiltInPrototypeDropsAModifiableCopyAndTh
             iInternetProviders.Value());
   iInternetProviders = saved;
 
-  // A stamp goes without its target.
+  // A stamp is labelled with its target's name, and goes without it.
   const RAMReference kept = New(kInternetServiceInfoClass);
+  Call(kept, operation_SetName, Arguments(NewTextOfCharacters(u"Mailbox").Value()));
   const RAMReference doomed = Stamp(kept);
   EXPECT_EQ(Call(doomed, operation_ShowLabel) & 0xFF, 1u);
+  EXPECT_EQ(TextCharacters(RAMReference(Call(doomed, operation_Name))), u"Mailbox");
   Call(doomed, operation_SafeDestroy);
   EXPECT_FALSE(Exists(doomed));
   EXPECT_TRUE(Exists(kept));
@@ -450,6 +460,165 @@ TEST_F(LinkedImageInternetCenterTest, TheImagesProviderSceneShowsOneOfItsListsAt
     EXPECT_EQ(visible(iServiceInfoListView), mode == kServicesMode);
     EXPECT_EQ(visible(iMeansListView), mode == kMeansMode);
   }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int32_t kMapWidth = 240, kMapHeight = 160;
+constexpr uint32_t kWhite = 0xFF000000;
+
+// The table drawn into a 2-bit map of its own.
+class LocationTableDrawingTest : public LinkedImageInternetCenterTest {
+ protected:
+  void SetUp() override {
+    LinkedImageInternetCenterTest::SetUp();
+    savedCanvas_ = CurrentCanvas();
+    savedClip_ = SetCurrentClip(nilObject);
+    map_ = map_pixels::NewMap(kMapWidth, kMapHeight);
+  }
+  void TearDown() override {
+    SetCurrentCanvas(savedCanvas_);
+    SetCurrentClip(savedClip_);
+    iCurrentDialingLocation = savedLocation_;
+    LinkedImageInternetCenterTest::TearDown();
+  }
+  std::vector<uint32_t> Drawn(RAMReference view) {
+    SetCurrentCanvas(map_);
+    const Box all{0, 0, Px(kMapWidth), Px(kMapHeight)};
+    FillBox(map_, nilObject, &all, kWhite, 0);
+    Call(view, operation_Draw);
+    return map_pixels::Pixels(map_, kMapWidth, kMapHeight);
+  }
+  // The table (content box 200 by 120 pixels at (20, 30), the locations'
+  // own column 100 pixels wide) over the given number of locations.
+  RAMReference Table(uint32_t rows) {
+    const RAMReference table = NewView(kLocationMeansListViewClass);
+    // White paper, as the image's lists have.
+    WriteWordField(table, _Viewable_color_fixedOffset_, kWhite);
+    WriteReferenceField(table, _GridView_cellTextStyle_fixedOffset_, iBook12);
+    WriteWordField(table, location_means_list_view_fields::kLastListColumn, 1);
+    Call(table, operation_SetColumnCount, Arguments(2u));
+    Call(table, operation_SetColumnOffset, Arguments(2u, uint32_t(Px(100))));
+    const RAMReference locations = ListOf({});
+    for (uint32_t i = 0; i < rows; ++i) Call(locations, operation_AddLast, Arguments(New(kDialingLocationClass).Value()));
+    Call(table, operation_SetList, Arguments(locations.Value()));
+    return table;
+  }
+  RAMReference savedCanvas_, savedClip_, map_, savedLocation_ = iCurrentDialingLocation;
+};
+
+TEST_F(LocationTableDrawingTest, TheCurrentLocationsRowHasTheTinyDotAtItsFirstCellsRightEdge) {
+  ASSERT_TRUE(Exists(iTinyDotImage));
+  const RAMReference table = Table(2);
+  const RAMReference locations(Call(table, operation_List));
+  iCurrentDialingLocation = nilObject;
+  const std::vector<uint32_t> without = Drawn(table);
+  struct Case {
+    uint32_t row;
+    int32_t top;  // the dot's first line: the row's middle less two
+  };
+  // Rows are 38 pixels high from the content box's top at 30.
+  const Case cases[] = {{1, 30 + 19 - 2}, {2, 30 + 38 + 19 - 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    iCurrentDialingLocation = list_support::AtOf(locations, c.row);
+    const std::vector<uint32_t> with = Drawn(table);
+    map_pixels::Picture("location-table-dot-" + std::to_string(c.row), with, kMapWidth, kMapHeight);
+    // The dot, 5 pixels square with its corners cut, ends at h 119 (the
+    // first cell runs from 20 to 120).
+    static const char* const kDot[] = {".###.", "#####", "#####", "#####", ".###."};
+    size_t wrong = 0;
+    for (int32_t v = 0; v < kMapHeight; ++v)
+      for (int32_t h = 0; h < kMapWidth; ++h) {
+        const bool inDot = v >= c.top && v < c.top + 5 && h >= 115 && h < 120 && kDot[v - c.top][h - 115] == '#';
+        const size_t i = size_t(v * kMapWidth + h);
+        const uint32_t expected = inDot ? 3u : without[i];
+        if (with[i] != expected && wrong++ < 5) ADD_FAILURE() << "at " << h << ", " << v;
+      }
+    EXPECT_EQ(wrong, 0u);
+  }
+}
+
+TEST_F(LocationTableDrawingTest, TheMessageIsDrawnBelowTheRowsOnlyWhenARowsHeightIsFreeThere) {
+  const RAMReference message = NewTextOfCharacters(u"Tap a place");
+  struct Case {
+    const char* name;
+    uint32_t rows;
+    bool withMessage, drawn;
+  };
+  // 120 pixels of content: two rows leave 44, three leave 6.
+  const Case cases[] = {
+      {"two rows", 2, true, true},
+      {"no rows", 0, true, false},
+      {"three rows", 3, true, false},
+      {"no message", 2, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RAMReference table = Table(c.rows);
+    const std::vector<uint32_t> without = Drawn(table);
+    if (c.withMessage) WriteReferenceField(table, location_means_list_view_fields::kSpecialMessage, message);
+    const std::vector<uint32_t> with = Drawn(table);
+    map_pixels::Picture(std::string("location-table-") + c.name, with, kMapWidth, kMapHeight);
+    std::vector<uint32_t> expected = without;
+    if (c.drawn) {
+      // Bold, centred across the 200 pixels, its baseline half way down
+      // the 44 free pixels below the rows' 76.
+      SetCurrentCanvas(map_);
+      const Box all{0, 0, Px(kMapWidth), Px(kMapHeight)};
+      FillBox(map_, nilObject, &all, kWhite, 0);
+      const RAMReference bold = TextStyle_MakeBold(iBook12, true);
+      const Dot at{Px(20) + (Px(200) - TextWidthInStyle(message, bold)) / 2, Px(30 + 76 + 22)};
+      PaintText(message, &at, bold);
+      const std::vector<uint32_t> text = map_pixels::Pixels(map_, kMapWidth, kMapHeight);
+      EXPECT_GT(map_pixels::Ink(text), 50u);
+      for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] != 0) expected[i] = text[i];
+    }
+    size_t wrong = 0;
+    for (size_t i = 0; i < with.size(); ++i)
+      if (with[i] != expected[i] && wrong++ < 5) ADD_FAILURE() << "at " << i % kMapWidth << ", " << i / kMapWidth;
+    EXPECT_EQ(wrong, 0u);
+    Viewable_SwitchContainer(table, nilObject);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LinkedImageInternetCenterTest, AProviderWithoutANameCardMakesOneFromThePrototypeCard) {
+  ASSERT_TRUE(Exists(iContactsMasterList));
+  const RAMReference provider = New(kInternetProviderClass);
+  Call(provider, operation_SetName, Arguments(NewTextOfCharacters(u"Zeta Net").Value()));
+  const RAMReference saved = iPrototypeProviderContact;
+  iPrototypeProviderContact = nilObject;
+  EXPECT_FALSE(Exists(InternetProvider_FindOrMakeProviderContact(provider, false))) << "nothing to copy";
+
+  iPrototypeProviderContact = New(kFullContactClass);
+  const RAMReference card(Call(provider, operation_FindOrMakeProviderContact, Arguments(1u)));
+  ASSERT_TRUE(Exists(card));
+  EXPECT_FALSE(Same(card, iPrototypeProviderContact));
+  EXPECT_EQ(Call(card, operation_Category), kProviderContactCategory);
+  iPrototypeProviderContact = saved;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LinkedImageInternetCenterTest, RemovingTheEditedProviderTakesItOutOfTheProviders) {
+  const RAMReference saved = iInternetProviders;
+  const RAMReference keep = New(kInternetProviderClass), doomed = New(kInternetProviderClass);
+  iInternetProviders = ListOf({keep, doomed});
+  iEditedProvider = doomed;
+  Call(iProviderScene, operation_RemoveEditedProvider);
+  EXPECT_TRUE(iEditedProvider.IsNil());
+  ASSERT_EQ(list_support::CountOf(iInternetProviders), 1u);
+  EXPECT_TRUE(Same(list_support::AtOf(iInternetProviders, 1), keep));
+  iInternetProviders = saved;
 }
 
 }  // namespace
