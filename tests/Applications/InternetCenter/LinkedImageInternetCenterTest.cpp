@@ -94,7 +94,8 @@ class LinkedImageInternetCenterTest : public ::testing::Test {
     Viewable_ContentBox(view, &content);
     Dot delta{Px(20) - content.left, Px(30) - content.top};
     Call(view, operation_MoveBy, Arguments(HostWord(&delta)));
-    if (visible) WriteWordField(view, _Viewable_viewFlags_fixedOffset_, Viewable_ViewFlags(view) | view_flags::kVisible);
+    const uint32_t flags = Viewable_ViewFlags(view) & ~view_flags::kVisible;
+    WriteWordField(view, _Viewable_viewFlags_fixedOffset_, visible ? flags | view_flags::kVisible : flags);
     if (Object_Implements(view, kGridViewClass)) Call(view, operation_SetColumnCount, Arguments(1u));
     return view;
   }
@@ -619,6 +620,38 @@ TEST_F(LinkedImageInternetCenterTest, RemovingTheEditedProviderTakesItOutOfThePr
   ASSERT_EQ(list_support::CountOf(iInternetProviders), 1u);
   EXPECT_TRUE(Same(list_support::AtOf(iInternetProviders, 1), keep));
   iInternetProviders = saved;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LinkedImageInternetCenterTest, AStampDroppedFromAWindowGoesToTheVisibleListThatTakesItsKind) {
+  const RAMReference scene = CurrentScene();
+  ASSERT_TRUE(Exists(scene));
+  struct Lists {
+    RAMReference view, list;
+  };
+  // A hidden list of the right kind, a visible one of another kind, then
+  // the visible one of the right kind, in the scene's order.
+  const auto make = [&](ClassNumber kind, bool visible) {
+    const RAMReference view = NewView(kContentStampListViewClass, visible);
+    WriteWordField(view, content_stamp_list_view_fields::kSwallowClassNumber, kind.Value());
+    const RAMReference list = ListOf({New(kind)});
+    Call(view, operation_SetList, Arguments(list.Value()));
+    Viewable_SwitchContainer(view, scene);
+    return Lists{view, list};
+  };
+  const Lists hidden = make(kInternetServiceInfoClass, false), other = make(kMeansClass, true),
+              right = make(kInternetServiceInfoClass, true);
+  const RAMReference stamp = Stamp(New(kInternetServiceInfoClass));
+  Call(stamp, operation_DroppedFromWindow, Arguments(0u));
+  EXPECT_EQ(list_support::CountOf(hidden.list), 1u);
+  EXPECT_EQ(list_support::CountOf(other.list), 1u);
+  ASSERT_EQ(list_support::CountOf(right.list), 2u);
+  EXPECT_TRUE(Object_Implements(list_support::AtOf(right.list, 1), kInternetServiceInfoClass))
+      << "without a drop point the object goes first";
+  for (const Lists& l : {hidden, other, right}) Viewable_SwitchContainer(l.view, nilObject);
 }
 
 }  // namespace
