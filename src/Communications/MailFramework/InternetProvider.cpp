@@ -14,7 +14,9 @@
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "SystemNumbers.h"
+#include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ListSupport.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -63,6 +65,7 @@ bool ReplyAddressIsAcceptable(std::u16string_view address) {
 // The provider and provider list classes.
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iInternetProviders;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iPrototypeProviderContact;
 
 namespace {
 
@@ -137,6 +140,11 @@ constexpr NamedMethod kProviderMethods[] = {
        return InternetProvider_PreferredServiceInfo(Ref(s), W(a.words[0])).Value();
      },
      "InternetProvider_PreferredServiceInfo"},
+    {operation_FindOrMakeProviderContact.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return InternetProvider_FindOrMakeProviderContact(Ref(s), (a.words[0] & 0xFF) != 0).Value();
+     },
+     "InternetProvider_FindOrMakeProviderContact"},
 };
 
 constexpr NamedMethod kListMethods[] = {
@@ -202,6 +210,24 @@ std::vector<uint32_t> InternetProvider_NameServerAddresses(RAMReference self) {
       addresses.push_back(address);
   }
   return addresses;
+}
+
+RAMReference InternetProvider_FindOrMakeProviderContact(RAMReference self, bool add) {
+  const RAMReference name(uint32_t(ObjectMethod(self.Value(), operation_Name)));
+  if (Exists(iContactsMasterList) && Exists(name)) {
+    const RAMReference found(uint32_t(ObjectMethod(iContactsMasterList.Value(), operation_FindByName, Arguments(name.Value()))));
+    if (Exists(found)) return found;
+  }
+  if (!Exists(iPrototypeProviderContact)) return nilObject;
+  // A built-in provider's card joins the contacts' store.
+  const RAMReference near = Object_NearBuiltIn(self) ? iContactsMasterList : self;
+  const RAMReference contact = Object_CopyNear(iPrototypeProviderContact, Exists(near) ? near : self);
+  if (!Exists(contact)) return nilObject;
+  if (Exists(name)) ObjectMethod(contact.Value(), operation_SetName, Arguments(Object_CopyNear(name, contact).Value()));
+  ObjectMethod(contact.Value(), operation_SetCategory, Arguments(kProviderContactCategory));
+  if (add && Exists(iContactsMasterList))
+    ObjectMethod(iContactsMasterList.Value(), operation_AddToMasterList, Arguments(contact.Value()));
+  return contact;
 }
 
 void InternetProvider_RegisterProviderDNS(RAMReference self) { EachNameServer(self, operation_RegisterDNS); }

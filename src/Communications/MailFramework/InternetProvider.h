@@ -70,6 +70,12 @@ RAMReference InternetProvider_ServiceInfoList(RAMReference self);
 void InternetProvider_CollectServiceInfo(RAMReference self, uint32_t type, RAMReference list);
 RAMReference InternetProvider_PreferredServiceInfo(RAMReference self, uint32_t type);
 RAMReference InternetProvider_PreferredMeans(RAMReference self);
+// The provider's name card: the contact of its name, else a copy of
+// iPrototypeProviderContact named after it (category 6), added to the
+// contacts when asked. Nil without either.
+inline constexpr uint32_t kProviderContactCategory = 6;
+extern RAMReference iPrototypeProviderContact;
+RAMReference InternetProvider_FindOrMakeProviderContact(RAMReference self, bool add);
 // The addresses of the provider's name servers, in its list's order (host
 // names that are no address left out).
 std::vector<uint32_t> InternetProvider_NameServerAddresses(RAMReference self);

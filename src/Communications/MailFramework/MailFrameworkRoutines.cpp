@@ -1,6 +1,7 @@
 #include "Communications/MailFramework/MailFrameworkRoutines.h"
 
 #include "Communications/MailFramework/ContentTypeLabel.h"
+#include "Communications/MailFramework/InternetProvider.h"
 #include "Communications/MailFramework/MIMEPartStream.h"
 #include "Communications/MailFramework/PartDecoder.h"
 #include "Communications/MailFramework/OrvikTavelObjectDecoder.h"
@@ -30,6 +31,7 @@ const ImageIndexical kIndexicals[] = {
     {"iMIMETransferDecoders", &iMIMETransferDecoders},
     // The blank sound (SoundObjects.odef) that received sounds copy.
     {"iPrototypeSound", &iPrototypeSound},
+    {"iPrototypeProviderContact", &iPrototypeProviderContact},
 };
 
 }  // namespace
