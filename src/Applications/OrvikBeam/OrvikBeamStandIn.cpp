@@ -5,7 +5,11 @@
 #include "Applications/OrvikBeam/BeamObject.h"
 #include "Applications/OrvikBeam/IRDaemonActor.h"
 #include "Applications/OrvikBeam/IRIASActor.h"
+#include "Applications/OrvikBeam/IrDAReceiverTicket.h"
 #include "Applications/OrvikBeam/IrDAStream.h"
+#include "Applications/OrvikBeam/IrDATransferTicket.h"
+#include "Applications/OrvikBeam/OrvikBeamReceiver.h"
+#include "Applications/OrvikBeam/OrvikBeamService.h"
 #include "Communications/irlmp/IrLAP.h"
 
 #include "Platform/Board/SystemGlobals.h"
@@ -77,4 +81,9 @@ void EnterOrvikBeamRoutines() {
   InstallIRIASActorRoutines();
   InstallIROrvikBeamActorRoutines();
   InstallOrvikBeamFramerRoutines();
+  InstallIrDAStreamRoutines();
+  InstallOrvikBeamServiceRoutines();
+  InstallIrDATransferTicketRoutines();
+  InstallIrDAReceiverTicketRoutines();
+  InstallOrvikBeamReceiverRoutines();
 }
