@@ -173,7 +173,7 @@ void IrDATransferTicket_ProcessMessage(RAMReference self) {
   AskIfThere(announcement, operation_UpdateStatusIndicator, Arguments(100u));
   Scheduler_SwitchTo(iScheduler, nilObject);
   TransferTicket_SetTransferDone(self, true);
-  if (Exists(iPostOffice)) PostOffice_ProcessTransfers(iPostOffice);
+  AskIfThere(iPostOffice, operation_ProcessTransfers);
 }
 
 void InstallIrDATransferTicketRoutines() {

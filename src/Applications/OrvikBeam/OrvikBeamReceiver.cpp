@@ -153,7 +153,7 @@ bool OrvikBeamReceiver_Aborted(RAMReference self) { return ReadBitField(self, kA
 void OrvikBeamReceiver_Abort(RAMReference self) {
   if (OrvikBeamReceiver_Aborted(self)) return;
   WriteBitField(self, kAbortedByte, kAbortedBit, 1);
-  if (Exists(iPostOffice)) PostOffice_AbortTransfer(iPostOffice, ReadReferenceField(self, kTicket));
+  AskIfThere(iPostOffice, operation_AbortTransfer, Arguments(ReadReferenceField(self, kTicket).Value()));
 }
 
 void OrvikBeamReceiver_SwapStorageBoxes(RAMReference card, RAMReference packages) {
@@ -186,10 +186,9 @@ void OrvikBeamReceiver_Main(RAMReference self) {
       announced = true;
     }
     IrDAStreamInput input(record);
-    const RAMHeap heap = ReceivingHeap();
     const FrozenFailAnnouncements packageFailures{.decodingError = iBeamDecodingError, .raiseAgain = true};
     const BeamPayload payload = ReadBeamPayload(input, iNewItemsGoHere, [&](FrozenInput& in) {
-      return Flattener_ReadFrozenPackageWithFailAnnouncements(in, heap, {}, packageFailures);
+      return Flattener_ReadFrozenPackageWithFailAnnouncements(in, ReceivingHeap(), {}, packageFailures);
     });
     const RAMReference card = CountOf(payload.objects) > 0 ? At(payload.objects, 1) : nilObject;
     if (!Exists(card)) Fail(iErrorConnectionTerminated);
@@ -201,7 +200,7 @@ void OrvikBeamReceiver_Main(RAMReference self) {
     }
     Ask(card, operation_ReceiveCard);
     if (Exists(ticket)) TransferTicket_SetTransferDone(ticket, true);
-    if (Exists(iPostOffice)) PostOffice_ProcessTransfers(iPostOffice);
+    AskIfThere(iPostOffice, operation_ProcessTransfers);
     failed = false;
   });
   if (!failure.IsNil()) Announced(failure, record.GetAddress() && (record.Get(IrDAStreamView::flags) & 4u) != 0);

@@ -166,7 +166,7 @@ void OrvikBeamService_AbortTransfer(RAMReference self, RAMReference ticket) {
 void OrvikBeamService_HandleForcedConnection(RAMReference self, RAMReference stream, RAMReference peerName) {
   AskIfThere(iBeamTransferInProgress, operation_ReplaceText, Arguments(iReceivingBeamText.Value()));
   if (Exists(peerName)) AskIfThere(iBeamTransferInProgress, operation_AppendText, Arguments(peerName.Value()));
-  if (Exists(iPostOffice)) PostOffice_HandlePendingIO(iPostOffice, stream, self);
+  AskIfThere(iPostOffice, operation_HandlePendingIO, Arguments(stream.Value(), self.Value()));
 }
 
 void OrvikBeamService_ReinitializeClass() {
