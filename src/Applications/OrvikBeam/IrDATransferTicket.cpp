@@ -148,17 +148,12 @@ void IrDATransferTicket_AbortForTicket(RAMReference self) {
 }
 
 // The three lists made here are destroyed on every way out: the owned set
-// and the packages list are the ticket's alone.
-void IrDATransferTicket_ProcessMessage(RAMReference self) {
-  const IrDAStreamView record = IrDAStream_Record(ReadReferenceField(self, t::kStream));
-  if (!record.GetAddress()) Fail(iServerAborted);
-  const RAMReference announcement = Announcement(self);
-  const RAMReference card = CardOf(self);
+// and the packages list are this beam's alone.
+void WriteCardPayload(FrozenOutput& output, RAMReference card) {
   Collected collected{ObjectList_NewNonOwningList(), ObjectList_NewNonOwningList()};
   RAMReference owned = nilObject;
   const RAMReference failure = Try([&] {
     owned = Object_OwnedObjectsWithFilter(card, NoteBoxesAndPackages, &collected, false);
-    IrDAStreamOutput output(record);
     WriteBeamPayload(output, collected.packages, owned, [&](FrozenOutput& out, uint32_t, RAMReference package) {
       Flattener_WriteFrozenPackageWithFailAnnouncements(out, package, ShouldSendChanges(collected.boxes, package),
                                                         iBeamModifiedWhileEncodingError,
@@ -169,6 +164,14 @@ void IrDATransferTicket_ProcessMessage(RAMReference self) {
   if (!owned.IsNil()) DestroyOwnedObjectsList(owned);
   DestroyIfThere(collected.packages);
   if (!failure.IsNil()) Fail(failure);
+}
+
+void IrDATransferTicket_ProcessMessage(RAMReference self) {
+  const IrDAStreamView record = IrDAStream_Record(ReadReferenceField(self, t::kStream));
+  if (!record.GetAddress()) Fail(iServerAborted);
+  const RAMReference announcement = Announcement(self);
+  IrDAStreamOutput output(record);
+  WriteCardPayload(output, CardOf(self));
   IrDAStream_Flush(record);
   AskIfThere(announcement, operation_UpdateStatusIndicator, Arguments(100u));
   Scheduler_SwitchTo(iScheduler, nilObject);

@@ -33,5 +33,9 @@ void IrDATransferTicket_DisconnectForTicket(RAMReference self);
 void IrDATransferTicket_AbortForTicket(RAMReference self);
 void IrDATransferTicket_Abort(RAMReference self);
 void IrDATransferTicket_ProcessMessage(RAMReference self);
+// The payload of the card: the packages of its boxes in the order met,
+// then the card and everything it owns.
+class FrozenOutput;
+void WriteCardPayload(FrozenOutput& output, RAMReference card);
 
 void InstallIrDATransferTicketRoutines();

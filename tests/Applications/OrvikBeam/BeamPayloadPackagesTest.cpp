@@ -4,6 +4,7 @@
 // the heap, and the card's reference lands on the received package in the
 // same place.
 #include "Applications/OrvikBeam/BeamPayload.h"
+#include "Applications/OrvikBeam/IrDATransferTicket.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "Underpinnings/FrozenObjects/FrozenObjectWriter.h"
 #include "Underpinnings/FrozenObjects/FrozenPackageReader.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 
 namespace {
@@ -80,6 +82,18 @@ TEST_F(BeamPayloadPackagesTest, RealPackagesTravelAsTheStoreFreezesThemAndTheCar
   EXPECT_NE(receivedCard, card);
   EXPECT_EQ(Board::Load32(Locator::Of(receivedCard).BlockPointer()), receivedSecond.Value());
   EXPECT_EQ(Board::Load32(Locator::Of(receivedCard).BlockPointer() + 4), 7u);
+}
+
+TEST_F(BeamPayloadPackagesTest, ACardWithoutBoxesSendsACountOfZeroAndItsOwnList) {
+  const RAMReference card = Card(nilObject);
+  BytesOutput written(streamError);
+  WriteCardPayload(written, card);
+  BytesOutput list(streamError);
+  Flattener_WriteFrozenObjectList(list, Object_OwnedObjects(card), List({}));
+  Bytes expected = {0x00, 0x00, 0x00, 0x00};
+  const Bytes listBytes = list.Result();
+  expected.insert(expected.end(), listBytes.begin(), listBytes.end());
+  EXPECT_EQ(written.Result(), expected);
 }
 
 }  // namespace
