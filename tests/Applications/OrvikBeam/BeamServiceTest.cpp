@@ -94,6 +94,7 @@ class BeamServiceTest : public IRDaemonWorld {
     gNames = {{iBeamSendAnnouncement.Value(), "send"},
               {iBeamTransferInProgress.Value(), "progress"},
               {iCommunicationsError.Value(), "error"}};
+    InstallTransferTicketRoutines();
     iPostOffice = Object_NewTransient(kRecordingPostOfficeClass, 0);
     service = Object_NewTransient(kOrvikBeamServiceClass, 0);
     Ask(service, operation_InstallSelf);
@@ -125,7 +126,12 @@ class BeamServiceTest : public IRDaemonWorld {
                                Native(operation_ExpectedLength, "IrDAStream_ExpectedLength"),
                                Native(operation_SetExpectedLength, "IrDAStream_SetExpectedLength")})});
     world.SetFixedWords(kIrDAStreamClass, irda_stream_fields::kFixedWords);
-    world.classes.DefineClass(kBeamServiceChoiceClass, {.precedence = {kServiceChoiceClass.Value(), 1}});
+    {
+      std::vector<MethodEntry> choiceOperations;
+      for (const SystemMethod& m : ServiceChoiceOperations()) choiceOperations.push_back(m.Entry());
+      world.classes.DefineClass(kBeamServiceChoiceClass,
+                                {.precedence = {kServiceChoiceClass.Value(), 1}, .operations = Sorted(choiceOperations)});
+    }
     world.SetFixedWords(kBeamServiceChoiceClass, beam_service_choice_fields::kFixedWords);
     world.classes.DefineClass(
         kOrvikBeamServiceClass,
@@ -434,6 +440,67 @@ TEST_F(BeamServiceTest, AnIncomingBeamGoesToThePostOfficeIsReadAndItsEndsAbortIt
     for (const Bytes& b : received) lm.push_back(Hex(b));
     EXPECT_EQ(lm, (std::vector<std::string>{"8C 0B 81 ", "8C 0B 02 01 "}));
     EXPECT_EQ(IncomingBeamStream().State(), kIdle);
+  }
+}
+
+TEST_F(BeamServiceTest, InitiatingAConnectionShowsTheAnnouncementAndConnectsOrFailsAsThePeerAnswers) {
+  struct Row {
+    const char* name;
+    Bytes answer;  // the peer's LM answer to the connect
+    bool connects;
+    std::vector<std::string> calls;
+  };
+  const std::vector<std::string> shown = {"send SetImage", "send ReplaceText Connecting", "send UpdateStatusIndicator",
+                                          "send AnnounceWithAbort"};
+  std::vector<std::string> connected = shown, ended = shown;
+  connected.push_back("send ReplaceText Beaming");
+  connected.push_back("send ReplaceText Disconnected");
+  const std::vector<Row> rows = {{"accepted", {0x8C, 0x0B, 0x81}, true, connected},
+                                 {"declined", {0x8C, 0x0B, 0x02, 0x08}, false, ended}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    gCalls.clear();
+    received.clear();
+    peerVr = peerVs = 0;
+    if (IRDaemon_Station(Daemon()).IsNil()) {
+      InitializeBeam();
+      IROrvikBeamActor_Create();
+      Open();
+    }
+    TakeInOrder();
+    const RAMReference ticket = CardTicket();
+    RAMReference failure;
+    bool wasConnected = false;
+    Drive([&] {
+      ConnectAsSecondary();
+      DelayMilliseconds(10);
+      NewActorInAnActor([&] {
+        failure = Try([&] { Ask(service, operation_InitiateConnection, Arguments(ticket.Value())); });
+        wasConnected = (Ask(ticket, operation_Connected) & 0xFF) != 0;
+        Ask(ticket, operation_DisconnectForTicket);
+      });
+      for (int i = 0; i < 2; ++i) {
+        SendFrame({0x5B, uint8_t(peerVr << 5 | 0x11)});
+        DelayMilliseconds(10);
+      }
+      PeerData(row.answer);
+      for (int i = 0; i < 4; ++i) {
+        SendFrame({0x5B, uint8_t(peerVr << 5 | 0x11)});
+        DelayMilliseconds(10);
+      }
+    });
+    WriteWordField(Daemon(), ir_daemon_fields::kStation, 0);
+    EXPECT_EQ(wasConnected, row.connects);
+    EXPECT_EQ(failure.IsNil(), row.connects);
+    EXPECT_EQ(gCalls, row.calls);
+    // The connect from LSAP 12 to the peer's 11 with this side's name;
+    // when accepted, the normal end after it.
+    std::vector<std::string> lm;
+    for (const Bytes& b : received) lm.push_back(Hex(b));
+    std::vector<std::string> expected = {"8B 0C 01 00 00 41 6E 6E "};
+    if (row.connects) expected.push_back("8B 0C 02 01 01 ");
+    EXPECT_EQ(lm, expected);
+    EXPECT_EQ(ReadReferenceField(ticket, t::kStream).IsNil(), row.connects);
   }
 }
 
