@@ -33,6 +33,20 @@ bool There(RAMReference object) { return !object.IsNil() && Object_HasObject(obj
 
 const ImageIndexical kIndexicals[] = {
     {"iOrvikBeam", &iOrvikBeam},
+    // The beam service and its announcements, texts and prototypes, bound
+    // when the image has them.
+    {"iBeamService", &iBeamService},
+    {"iBeamTransferInProgress", &iBeamTransferInProgress},
+    {"iBeamSendAnnouncement", &iBeamSendAnnouncement},
+    {"iConnectingText", &iConnectingText},
+    {"iBeamingText", &iBeamingText},
+    {"iDisconnectedText", &iDisconnectedText},
+    {"iReceivingBeamText", &iReceivingBeamText},
+    {"iBeamModifiedWhileEncodingError", &iBeamModifiedWhileEncodingError},
+    {"iBeamSendingROMPackageError", &iBeamSendingROMPackageError},
+    {"iBeamDecodingError", &iBeamDecodingError},
+    {"iBeamMemoryError", &iBeamMemoryError},
+    {"iPartRemovedStampPrototype", &iPartRemovedStampPrototype},
 };
 
 }  // namespace
