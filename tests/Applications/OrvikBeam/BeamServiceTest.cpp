@@ -21,6 +21,7 @@
 #include "Underpinnings/Kernel/SharedBuffer.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Utilities/QualityAssurance/SerialWatcher.h"
@@ -335,6 +336,33 @@ TEST_F(BeamServiceTest, TransferAnotherMovesTheStreamAndAnnouncementAndAFailedTr
   EXPECT_EQ(ReadReferenceField(next, t::kStatusAnnouncement), shown);
   EXPECT_FALSE(TransferTicket_TransferDone(next));
   EXPECT_TRUE(gCalls.empty());
+}
+
+TEST_F(BeamServiceTest, EndingAConnectionRetractsTheAnnouncementsEvenWithoutATicketAndARestartRetractsBoth) {
+  struct Row {
+    const char* name;
+    std::function<void(RAMReference ticket)> end;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Row> rows = {
+      {"a ticket", [this](RAMReference ticket) {
+         Ask(service, operation_TerminateConnection, Arguments(ticket.Value()));
+       }, {"send Retract"}},
+      // The ticket is gone and its stream with it: only the announcement
+      // is left to retract.
+      {"a ticket no longer there", [this](RAMReference ticket) {
+         Object_Destroy(ticket);
+         Ask(service, operation_TerminateConnection, Arguments(ticket.Value()));
+       }, {"send Retract"}},
+      {"a restart", [](RAMReference) { OrvikBeamService_ReinitializeClass(); }, {"progress Retract", "send Retract"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const RAMReference ticket = CardTicket();
+    gCalls.clear();
+    row.end(ticket);
+    EXPECT_EQ(gCalls, row.calls);
+  }
 }
 
 TEST_F(BeamServiceTest, AnOutgoingTicketsAbortFailsThePostOfficeSoon) {
