@@ -21,6 +21,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
 #include "Utilities/QualityAssurance/SerialWatcher.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iIROrvikBeamActor;
@@ -434,3 +435,131 @@ const NamedRoutine kRoutines[] = {
 void InstallIROrvikBeamActorRoutines() {
   InstallNamedRoutines(kRoutines, orvik_beam_code_words::kIROrvikBeamActorFirst);
 }
+
+// The stream as an object.
+
+namespace {
+
+namespace sf = irda_stream_fields;
+
+bool OwnsRecord(RAMReference self) { return ReadBitField(self, sf::kOwnsRecordByte, sf::kOwnsRecordBit) != 0; }
+
+void IrDAStreamObject_Init(RAMReference self, const IrDAStreamParameters* parameters) {
+  const IrDAStreamParameters given = parameters != nullptr ? *parameters : IrDAStreamParameters{};
+  const bool owned = given.record == 0;
+  const Address record = owned ? NewIrDAStream(given.peer).GetAddress() : Address(given.record);
+  WriteWordField(self, sf::kRecord, record.Value());
+  WriteBitField(self, sf::kOwnsRecordByte, sf::kOwnsRecordBit, owned ? 1 : 0);
+}
+
+void IrDAStreamObject_Finalize(RAMReference self) {
+  const uint32_t record = ReadWordField(self, sf::kRecord);
+  WriteWordField(self, sf::kRecord, 0);
+  if (record != 0 && OwnsRecord(self)) DestroyIrDAStream(S(Address(record)));
+}
+
+// A stream whose record is gone (the object finalized) fails like a
+// stream that was cut off.
+S Record(ArgumentWord self) {
+  const S record = IrDAStream_Record(Ref(self));
+  if (!record.GetAddress()) Fail(iServerAborted);
+  return record;
+}
+
+const NamedRoutine kStreamRoutines[] = {
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const bool none = a.words[0] == 0 || IsNoInitParameters(a.words[0]);
+       IrDAStreamObject_Init(Ref(s), none ? nullptr : reinterpret_cast<const IrDAStreamParameters*>(a.words[0]));
+       return 0;
+     },
+     "IrDAStream_Init"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return IrDAStreamObject_Finalize(Ref(s)), 0; },
+     "IrDAStream_Finalize"},
+    // The ticket and its announcement are the caller's: the stream shows
+    // no progress of its own.
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return IrDAStream_Connect(Record(s)), 0; },
+     "IrDAStream_Connect"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return IrDAStream_Disconnect(Record(s)); },
+     "IrDAStream_Disconnect"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return IrDAStream_Abort(Record(s)), 0; }, "IrDAStream_Abort"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       const S record = IrDAStream_Record(Ref(s));
+       return record.GetAddress() && IrDAStream_Connected(record);
+     },
+     "IrDAStream_Connected"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Record(s).Get(S::expectedLength); },
+     "IrDAStream_ExpectedLength"},
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Record(s).Set(S::expectedLength, uint32_t(a.words[0])), 0; },
+     "IrDAStream_SetExpectedLength"},
+};
+
+}  // namespace
+
+RAMReference IrDAStream_New(uint32_t peer) {
+  IrDAStreamParameters parameters{.peer = peer};
+  return Object_NewTransient(kIrDAStreamClass, HostWord(&parameters));
+}
+
+RAMReference IrDAStream_Wrap(S record) {
+  IrDAStreamParameters parameters{.record = record.GetAddress().Value()};
+  return Object_NewTransient(kIrDAStreamClass, HostWord(&parameters));
+}
+
+S IrDAStream_Record(RAMReference stream) {
+  if (stream.IsNil() || !Object_HasObject(stream.Value())) return S();
+  return S(Address(ReadWordField(stream, sf::kRecord)));
+}
+
+bool IrDAStream_Connected(S s) { return Connected(s); }
+
+void IrDAStreamOutput::WriteWord(uint32_t word) {
+  const uint8_t bytes[4] = {uint8_t(word >> 24), uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word)};
+  IrDAStream_Write(stream_, bytes, 4);
+}
+void IrDAStreamOutput::WriteHalfword(uint16_t halfword) {
+  const uint8_t bytes[2] = {uint8_t(halfword >> 8), uint8_t(halfword)};
+  IrDAStream_Write(stream_, bytes, 2);
+}
+void IrDAStreamOutput::WriteByte(uint8_t byte) { IrDAStream_Write(stream_, &byte, 1); }
+void IrDAStreamOutput::WriteBytes(const uint8_t* bytes, uint32_t count) { IrDAStream_Write(stream_, bytes, count); }
+void IrDAStreamOutput::WriteTextAsUnicode(RAMReference text) {
+  for (char16_t c : TextCharacters(text)) WriteHalfword(uint16_t(c));
+}
+
+void IrDAStreamInput::ReadBytes(uint8_t* into, uint32_t count) {
+  while (count > 0) {
+    const uint32_t n = IrDAStream_Read(stream_, into, count);
+    CheckFailure(stream_);
+    if (n == 0) Fail(iServerAborted);  // the beam ended short
+    into += n;
+    count -= n;
+  }
+}
+uint32_t IrDAStreamInput::ReadWord() {
+  uint8_t b[4];
+  ReadBytes(b, 4);
+  return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+}
+uint16_t IrDAStreamInput::ReadHalfword() {
+  uint8_t b[2];
+  ReadBytes(b, 2);
+  return uint16_t(b[0] << 8 | b[1]);
+}
+uint8_t IrDAStreamInput::ReadByte() {
+  uint8_t b = 0;
+  ReadBytes(&b, 1);
+  return b;
+}
+void IrDAStreamInput::SkipBytes(uint32_t count) {
+  uint8_t piece[64];
+  while (count > 0) {
+    const uint32_t n = std::min<uint32_t>(count, sizeof piece);
+    ReadBytes(piece, n);
+    count -= n;
+  }
+}
+// What can be had without waiting; at least one byte, which a read then
+// waits for, so that a reader bounded by it still goes on.
+uint32_t IrDAStreamInput::CountReadPending() { return std::max<uint32_t>(IrDAStream_CountReadPending(stream_), 1); }
+
+void InstallIrDAStreamRoutines() { InstallNamedRoutines(kStreamRoutines, orvik_beam_code_words::kIrDAStreamFirst); }

@@ -26,10 +26,14 @@
 
 #include "Applications/OrvikBeam/IRActor.h"
 #include "Platform/Board/RecordView.h"
+#include "Underpinnings/FrozenObjects/FrozenInput.h"
+#include "Underpinnings/FrozenObjects/FrozenOutput.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
 #define TAVEL_GENERATED_HEADER "IROrvikBeamActor.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "IrDAStream.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kIROrvikBeamActorClass{2503};  // provisional
@@ -125,3 +129,58 @@ void IROrvikBeamActor_Init(RAMReference self);
 void IROrvikBeamActor_Main(RAMReference self);
 
 void InstallIROrvikBeamActorRoutines();
+
+// The stream as an object of the system (IrDAStream, provisional class
+// 2975), which tickets and the receiver hold: its record, and whether the
+// object owns it. Made with an IrDAStreamParameters record: a record to
+// wrap (the beam actor's stream of incoming beams, which the object does
+// not own), or none for a new record to the peer address.
+inline constexpr ClassNumber kIrDAStreamClass = IrDAStream_;
+namespace irda_stream_fields {
+inline constexpr uint32_t kRecord = _IrDAStream_record_fixedOffset_;
+inline constexpr uint32_t kOwnsRecordByte = TAVEL_FIELD_BYTE(_IrDAStream_ownsRecord_fixedOffset_);
+inline constexpr uint32_t kOwnsRecordBit = 7 - TAVEL_FIELD_BIT(_IrDAStream_ownsRecord_fixedOffset_);
+inline constexpr uint32_t kFixedWords = 2;
+static_assert(kRecord == 0 && kOwnsRecordByte == 4);
+}  // namespace irda_stream_fields
+
+struct IrDAStreamParameters {
+  uint32_t peer = 0;
+  uint32_t record = 0;  // an existing record to wrap, 0 for a new one
+};
+// A new transient stream object.
+RAMReference IrDAStream_New(uint32_t peer);
+RAMReference IrDAStream_Wrap(IrDAStreamView record);
+IrDAStreamView IrDAStream_Record(RAMReference stream);
+bool IrDAStream_Connected(IrDAStreamView stream);
+
+// The frozen writers' and readers' views of a stream, for the payload.
+class IrDAStreamOutput final : public FrozenOutput {
+ public:
+  explicit IrDAStreamOutput(IrDAStreamView stream) : stream_(stream) {}
+  void WriteWord(uint32_t word) override;
+  void WriteHalfword(uint16_t halfword) override;
+  void WriteByte(uint8_t byte) override;
+  void WriteBytes(const uint8_t* bytes, uint32_t count) override;
+  void WriteTextAsUnicode(RAMReference text) override;
+
+ private:
+  IrDAStreamView stream_;
+};
+// A read that the stream ends short fails with iServerAborted (or the
+// stream's own failure).
+class IrDAStreamInput final : public FrozenInput {
+ public:
+  explicit IrDAStreamInput(IrDAStreamView stream) : stream_(stream) {}
+  uint32_t ReadWord() override;
+  uint16_t ReadHalfword() override;
+  uint8_t ReadByte() override;
+  void ReadBytes(uint8_t* into, uint32_t count) override;
+  void SkipBytes(uint32_t count) override;
+  uint32_t CountReadPending() override;
+
+ private:
+  IrDAStreamView stream_;
+};
+
+void InstallIrDAStreamRoutines();

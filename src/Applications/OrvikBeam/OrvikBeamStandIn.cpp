@@ -5,7 +5,11 @@
 #include "Applications/OrvikBeam/BeamObject.h"
 #include "Applications/OrvikBeam/IRDaemonActor.h"
 #include "Applications/OrvikBeam/IRIASActor.h"
+#include "Applications/OrvikBeam/IrDAReceiverTicket.h"
 #include "Applications/OrvikBeam/IrDAStream.h"
+#include "Applications/OrvikBeam/IrDATransferTicket.h"
+#include "Applications/OrvikBeam/OrvikBeamReceiver.h"
+#include "Applications/OrvikBeam/OrvikBeamService.h"
 #include "Communications/irlmp/IrLAP.h"
 
 #include "Platform/Board/SystemGlobals.h"
@@ -29,6 +33,20 @@ bool There(RAMReference object) { return !object.IsNil() && Object_HasObject(obj
 
 const ImageIndexical kIndexicals[] = {
     {"iOrvikBeam", &iOrvikBeam},
+    // The beam service and its announcements, texts and prototypes, bound
+    // when the image has them.
+    {"iBeamService", &iBeamService},
+    {"iBeamTransferInProgress", &iBeamTransferInProgress},
+    {"iBeamSendAnnouncement", &iBeamSendAnnouncement},
+    {"iConnectingText", &iConnectingText},
+    {"iBeamingText", &iBeamingText},
+    {"iDisconnectedText", &iDisconnectedText},
+    {"iReceivingBeamText", &iReceivingBeamText},
+    {"iBeamModifiedWhileEncodingError", &iBeamModifiedWhileEncodingError},
+    {"iBeamSendingROMPackageError", &iBeamSendingROMPackageError},
+    {"iBeamDecodingError", &iBeamDecodingError},
+    {"iBeamMemoryError", &iBeamMemoryError},
+    {"iPartRemovedStampPrototype", &iPartRemovedStampPrototype},
 };
 
 }  // namespace
@@ -77,4 +95,9 @@ void EnterOrvikBeamRoutines() {
   InstallIRIASActorRoutines();
   InstallIROrvikBeamActorRoutines();
   InstallOrvikBeamFramerRoutines();
+  InstallIrDAStreamRoutines();
+  InstallOrvikBeamServiceRoutines();
+  InstallIrDATransferTicketRoutines();
+  InstallIrDAReceiverTicketRoutines();
+  InstallOrvikBeamReceiverRoutines();
 }
