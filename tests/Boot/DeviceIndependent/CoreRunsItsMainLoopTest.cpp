@@ -21,6 +21,8 @@
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
 #include "Hardware/SoundObjects/Speaker.h"
 #include "Testing/MemoryWindow/MemoryWindowRoutines.h"
+#include "Applications/OrvikBeam/OrvikBeamService.h"
+#include "Applications/InternetCenter/LocationMeansListView.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
 #include <gtest/gtest.h>
@@ -196,6 +198,10 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     // reinitialises.
     EnterMemoryWindowRoutines();
     EnterWordsleuthRoutines();
+    // The beam service, whose class every boot reinitialises, and the
+    // Internet center's location table, which every boot makes valid.
+    InstallOrvikBeamServiceRoutines();
+    InstallLocationMeansListViewRoutines();
     indicator_graphics::EnterIndicatorGraphics();
     // The boot reinitialises the image class and ends the mail transfers,
     // as every program that boots the linked image enters their routines.

@@ -14,6 +14,8 @@
 #include "Applications/FileCabinet/FileCabinetRoutines.h"
 #include "Applications/Wordsleuth/WordsleuthRoutines.h"
 #include "Testing/MemoryWindow/MemoryWindowRoutines.h"
+#include "Applications/OrvikBeam/OrvikBeamService.h"
+#include "Applications/InternetCenter/LocationMeansListView.h"
 #include "Applications/NameCards/NameCardsRoutines.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
@@ -121,6 +123,10 @@ class HighBootWorld {
     // reinitialises.
     EnterMemoryWindowRoutines();
     EnterWordsleuthRoutines();
+    // The beam service, whose class every boot reinitialises, and the
+    // Internet center's location table, which every boot makes valid.
+    InstallOrvikBeamServiceRoutines();
+    InstallLocationMeansListViewRoutines();
     world.BindAgain();
   }
 
