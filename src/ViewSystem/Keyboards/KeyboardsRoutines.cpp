@@ -6,8 +6,10 @@
 #include "ViewSystem/Keyboards/InputPanel.h"
 #include "ViewSystem/Keyboards/Keyboard.h"
 #include "ViewSystem/Keyboards/KeyboardGadget.h"
+#include "ViewSystem/Keyboards/LabelMaker.h"
 #include "ViewSystem/Keyboards/PanelChangeButton.h"
 #include "ViewSystem/Keyboards/StyleChoiceBox.h"
+#include "ViewSystem/Keyboards/TextStyleWindow.h"
 
 namespace {
 
@@ -17,6 +19,7 @@ const ImageIndexical kIndexicals[] = {
     {"iBuiltInKeyboard", &iBuiltInKeyboard},
     {"iKeyboardGadget", &iKeyboardGadget},
     {"iKbdGadgetImage", &iKbdGadgetImage},
+    {"iEditTextStyle", &iEditTextStyle},
 };
 
 }  // namespace
@@ -28,5 +31,7 @@ void EnterKeyboardsRoutines() {
   EnterKeyboardGadgetRoutines();
   EnterPanelChangeButtonRoutines();
   EnterStyleChoiceBoxRoutines();
+  EnterLabelMakerRoutines();
+  EnterTextStyleWindowRoutines();
   RegisterImageIndexicals(kIndexicals);
 }
