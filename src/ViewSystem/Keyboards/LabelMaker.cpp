@@ -150,7 +150,8 @@ RAMReference LabelMaker_Touch(RAMReference maker, RAMReference touchInput) {
   RAMReference coupon;
   {
     DirtyingSuspended suspended;
-    coupon = Object_CopyNear(iPastedTextCoupon, iScreen);
+    // A copy of the image's pasted-text coupon, or a plain text coupon.
+    coupon = NewTextCouponNear(iScreen);
     Send(coupon, operation_SetMode, Arguments(1u));
     // The coupon keeps a copy of its own: the maker's text is cleared next.
     Send(coupon, operation_GiveObjectToCoupon, Arguments(TextToChange(maker).Value(), 0u));

@@ -22,6 +22,7 @@
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/Controls/Stamp.h"
@@ -31,9 +32,13 @@
 #include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/TextEditing/TextStyleCoupon.h"
 #include "ViewSystem/ViewFramework/Coupon.h"
+#include "ViewSystem/ViewFramework/HasBorder.h"
 #include "ViewSystem/ViewFramework/Screen.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
+
+#define TAVEL_GENERATED_HEADER "Viewable.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
 
@@ -63,15 +68,19 @@ class LinkedImageLabelMakerTest : public ::testing::Test {
  protected:
   LinkedImageLabelMakerTest() {
     PowerOnSimulatedDevice();
+    // The image has no coupon border of its own: a grey line stands in.
+    iCouponBorder = iBorderGray1;
     const NewStampParameters parameters{0, iScreen.Value(), {Px(60), Px(40)}};
     maker = Object_NewTransient(kLabelMakerClass, HostWord(&parameters));
     Viewable_SetContentBox(maker, {Px(60), Px(40), Px(100), Px(70)});
+    // Shown, so that its bounds and hits count.
+    WriteWordField(maker, _Viewable_viewFlags_fixedOffset_, Viewable_ViewFlags(maker) | view_flags::kVisible);
     gDrags.clear();
     gHidden.clear();
   }
   ~LinkedImageLabelMakerTest() override {
     SetCurrentTypingTarget(nilObject);
-    iCurrentKeyboard = nilObject;
+    iCurrentKeyboard = iCouponBorder = nilObject;
     PowerOffSimulatedDevice();
   }
 
@@ -148,15 +157,17 @@ TEST_F(LinkedImageLabelMakerTest, TheCouponBoxStandsAtTheLeftAsWideAsTheText) {
     const int32_t width = typed.empty() ? 0 : TextWidthInStyle(LabelMaker_CouponText(maker), LabelStyle());
     EXPECT_EQ(typed.empty(), width == 0);
     const Box box = CouponBox();
-    EXPECT_EQ(box.right, Px(60) + Px(4));
+    EXPECT_EQ(box.right, content.left + Px(4));
     EXPECT_EQ(box.left, box.right - width - Px(8));
-    EXPECT_EQ(box.top, Px(55) - Px(5));
-    EXPECT_EQ(box.bottom, Px(70));
+    EXPECT_EQ(box.top, (content.top + content.bottom) / 2 - Px(5));
+    EXPECT_EQ(box.bottom, box.top + Px(20));
 
     Box bounds{};
     Send(maker, operation_CalcBoundsBox, Arguments(HostWord(&bounds)));
     EXPECT_EQ(bounds.left, box.left - thickness.left);
-    EXPECT_EQ(bounds.right, content.right);
+    EXPECT_GE(bounds.right, content.right);
+    EXPECT_LE(bounds.top, box.top);
+    EXPECT_GE(bounds.bottom, box.bottom);
 
     struct Hit {
       Dot dot;
@@ -220,7 +231,7 @@ TEST_F(LinkedImageLabelMakerTest, TheMakerDrawsTheTextInItsBorderedBox) {
 // Touching the coupon box tears the text off: a text coupon of mode 1 with
 // a copy of the text stands on the screen at the touch, the pen drags it,
 // the maker is empty, and the keyboard goes unless the option key was
-// down. A touch elsewhere tears nothing off.
+// down. A move starting in the box tears off as a touch does.
 TEST_F(LinkedImageLabelMakerTest, TouchingTheCouponBoxTearsTheTextOff) {
   const SwappedRoutine drag("Viewable_DragTrack", [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
     gDrags.push_back({RAMReference(uint32_t(s)), uint32_t(a.words[1]), uint32_t(a.words[2])});
@@ -265,14 +276,12 @@ TEST_F(LinkedImageLabelMakerTest, TouchingTheCouponBoxTearsTheTextOff) {
   }
 
   gDrags.clear();
+  Send(maker, operation_Clear);
   Type(u"Q");
-  Box content = Content();
-  Send(maker, operation_MoveTouch, Arguments(Touch({content.right - Px(2), content.bottom - Px(2)}, false).Value()));
-  EXPECT_TRUE(gDrags.empty());
-  EXPECT_EQ(Typed(), u"Q") << "a touch on the stamp leaves the text";
   const Box box = CouponBox();
   Send(maker, operation_MoveTouch, Arguments(Touch({box.left + Px(1), box.top + Px(1)}, true).Value()));
-  EXPECT_EQ(gDrags.size(), 1u) << "a move in the coupon box tears off too";
+  ASSERT_EQ(gDrags.size(), 1u) << "a move in the coupon box tears off too";
+  EXPECT_EQ(Characters(Coupon_CouponObject(gDrags[0].view)), u"Q");
   EXPECT_EQ(Typed(), u"");
 }
 

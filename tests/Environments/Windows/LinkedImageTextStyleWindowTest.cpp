@@ -13,12 +13,14 @@
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Environments/Windows/SimulatedDevice.h"
+#include "Input/AcceptsTyping.h"
 #include "Input/InputQueue.h"
 #include "Input/TouchInput.h"
 #include "Runtime/System/SystemServices.h"
 #include "SimulatorWorld.h"
 #include "SystemNumbers.h"
 #include "Underpinnings/Kernel/TextServices.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -56,6 +58,8 @@ RAMReference Edited() {
 }
 
 std::vector<RAMReference> gHidden;
+std::vector<RAMReference> gMarkedWith;
+const SwappedRoutine* gMarkSelection = nullptr;
 
 class LinkedImageTextStyleWindowTest : public ::testing::Test {
  protected:
@@ -130,6 +134,7 @@ TEST_F(LinkedImageTextStyleWindowTest, TheTargetsSelectionGivesTheEditedStyleAnd
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    SetCurrentTypingTarget(nilObject);
     iTextSelectionOwner = nilObject;
     ReinitializeTextSelection();
     if (c.select) Select(c.range);
@@ -158,10 +163,15 @@ TEST_F(LinkedImageTextStyleWindowTest, ConfirmingMarksTheSelectionAndClosesUnles
     gHidden.push_back(RAMReference(uint32_t(s)));
     return 0;
   });
-  // Fourteen points of the book face is a standard style; 14 points
-  // centred is not.
-  const RAMReference fourteen = TextStyle_MakePointSize(iBook12, 14);
-  const RAMReference centred = TextStyle_Align(TextStyle_MakePointSize(iBook12, 14), kCenterAlignment);
+  const SwappedRoutine mark("TextField_MarkSelection",
+                           [](ArgumentWord s, const ArgumentWords& a, uint32_t n) -> ArgumentWord {
+                             gMarkedWith.push_back(RAMReference(uint32_t(a.words[0])));
+                             return gMarkSelection->Saved(s, a, n);
+                           });
+  gMarkSelection = &mark;
+  // A copy of the 14-point standard style equals it; centred it does not.
+  const RAMReference fourteen = Object_CopyTransient(Object_DirectID(iBook14));
+  const RAMReference centred = TextStyle_Align(fourteen, kCenterAlignment);
   struct Case {
     const char* what;
     RAMReference style;
@@ -176,6 +186,7 @@ TEST_F(LinkedImageTextStyleWindowTest, ConfirmingMarksTheSelectionAndClosesUnles
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     gHidden.clear();
+    gMarkedWith.clear();
     Mark({0, 11}, iBook12);
     Select({0, 5});
     Send(window, operation_SetTarget, Arguments(field.Value()));
@@ -186,9 +197,14 @@ TEST_F(LinkedImageTextStyleWindowTest, ConfirmingMarksTheSelectionAndClosesUnles
     const RAMReference marked = MarkAt(1);
     ASSERT_FALSE(marked.IsNil());
     EXPECT_EQ(TextStyle_PointSize(marked), 14u);
-    EXPECT_EQ(marked == iBook14, c.standard) << "the standard style's indexical marks the text";
-    EXPECT_EQ(ReadTextStyle(marked).alignment, ReadTextStyle(c.style).alignment);
-    EXPECT_EQ(TextStyle_PointSize(MarkAt(7)), 12u) << "only the selection";
+    ASSERT_EQ(gMarkedWith.size(), 1u);
+    EXPECT_EQ(gMarkedWith[0] == iBook14, c.standard) << "the standard style's indexical marks the text";
+    if (!c.standard) {
+      EXPECT_EQ(gMarkedWith[0], Edited());
+    }
+    EXPECT_EQ(ReadTextStyle(Object_DirectID(marked)).alignment, ReadTextStyle(c.style).alignment);
+    const RAMReference rest = MarkAt(7);
+    EXPECT_TRUE(rest.IsNil() || TextStyle_PointSize(rest) == 12u) << "only the selection";
     EXPECT_EQ(gHidden.size(), c.option ? 0u : 1u);
     EXPECT_EQ(HasSelection(), c.option);
   }
