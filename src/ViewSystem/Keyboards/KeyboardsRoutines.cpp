@@ -1,5 +1,6 @@
 #include "ViewSystem/Keyboards/KeyboardsRoutines.h"
 
+#include "Input/AcceptsTyping.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "ViewSystem/Keyboards/AlphabetPanel.h"
@@ -20,6 +21,7 @@ const ImageIndexical kIndexicals[] = {
     {"iKeyboardGadget", &iKeyboardGadget},
     {"iKbdGadgetImage", &iKbdGadgetImage},
     {"iEditTextStyle", &iEditTextStyle},
+    {"iTextStyleWindow", &iTextStyleWindow},
 };
 
 }  // namespace

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "MapPixels.h"
 #include "SwappedRoutine.h"
 
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Environments/Windows/SimulatedDevice.h"
+#include "BuildingBlocks/Graphics/Canvas.h"
 #include "Input/AcceptsTyping.h"
 #include "Input/InputQueue.h"
 #include "Input/TouchInput.h"
@@ -20,6 +22,7 @@
 #include "SimulatorWorld.h"
 #include "SystemNumbers.h"
 #include "Underpinnings/Kernel/TextServices.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -229,6 +232,52 @@ TEST_F(LinkedImageTextStyleWindowTest, ConfirmingWithoutAStyleOrAFieldMarksNothi
   Object_SetIndexicalToSharedCopy(iEditTextStyle, iBook14);
   Send(window, operation_Confirm);
   EXPECT_TRUE(gHidden.empty());
+}
+
+// The image's window: its size box and its sample, a text field shown in
+// the edited style itself, so that the sample draws exactly as a twin
+// field given that style does, whichever style is edited.
+TEST_F(LinkedImageTextStyleWindowTest, TheImagesWindowShowsItsSampleInTheEditedStyle) {
+  ASSERT_TRUE(Object_HasObject(iTextStyleWindow.Value()));
+  const RAMReference image = Object_DirectID(iTextStyleWindow);
+  EXPECT_TRUE(Object_Implements(image, kTextStyleWindowClass));
+  EXPECT_TRUE(Object_Implements(TextStyleWindow_SizeChoiceBox(image), kChoiceBoxClass));
+  const RAMReference sample = TextStyleWindow_SampleText(image);
+  ASSERT_TRUE(Object_Implements(sample, kTextFieldClass));
+  EXPECT_EQ(Viewable_Count(image), 2u);
+
+  constexpr int32_t kWidth = 180, kHeight = 40;
+  const Box place{Px(5), Px(5), Px(165), Px(33)};
+  const auto onScreen = [&](RAMReference view) {
+    const RAMReference copy = Object_CopyTransient(view);
+    Viewable_SwitchContainer(copy, Object_DirectID(iScreen));
+    Viewable_SetContentBox(copy, place);
+    return copy;
+  };
+  const auto drawn = [&](RAMReference view) {
+    const RAMReference map = map_pixels::NewMap(kWidth, kHeight);
+    const RAMReference canvas = SetCurrentCanvas(map);
+    const RAMReference clip = SetCurrentClip(nilObject);
+    Send(view, operation_Draw);
+    SetCurrentCanvas(canvas);
+    SetCurrentClip(clip);
+    return map_pixels::Pixels(map, kWidth, kHeight);
+  };
+  std::vector<std::vector<uint32_t>> pictures;
+  for (const RAMReference style : {iBook12, iBook18}) {
+    SCOPED_TRACE(TextStyle_PointSize(style));
+    Object_SetIndexicalToSharedCopy(iEditTextStyle, style);
+    const RAMReference shown = onScreen(sample);
+    const RAMReference twin = onScreen(sample);
+    Send(twin, operation_SetTextStyle, Arguments(Object_DirectID(style).Value(), uint32_t(kTextPart)));
+    const std::vector<uint32_t> pixels = drawn(shown);
+    map_pixels::Picture(TextStyle_PointSize(style) == 12 ? "style-window-sample-12" : "style-window-sample-18", pixels,
+                        kWidth, kHeight);
+    EXPECT_EQ(pixels, drawn(twin));
+    EXPECT_GT(map_pixels::Ink(pixels), 30u) << "the sample's letters";
+    pictures.push_back(pixels);
+  }
+  EXPECT_NE(pictures[0], pictures[1]) << "the sample follows the edited style";
 }
 
 }  // namespace
