@@ -152,6 +152,8 @@ inline constexpr CodeWord kObject_MakeSharedNear = SystemCode(2448);
 inline constexpr CodeWord kObject_CopySharedNear = SystemCode(2449);
 inline constexpr CodeWord kObject_MakeModifiable = SystemCode(8950);
 inline constexpr CodeWord kObject_MakeModifiableNear = SystemCode(8951);
+// Binding an indexical to a shared copy (50500 to 50500).
+inline constexpr CodeWord kObject_SetIndexicalToSharedCopy = SystemCode(50500);
 // The runtime's mixins: HasReinitialize, FilingChoice, CanBeFiled,
 // HasAddress, HasContent and HasGoTo (8952 to 8964).
 inline constexpr CodeWord kHasReinitialize_Init = SystemCode(8952);

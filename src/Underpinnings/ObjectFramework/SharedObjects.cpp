@@ -16,6 +16,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkCodeWords.h"
 
@@ -197,6 +198,12 @@ RAMReference Object_MakeModifiableNear(RAMReference object, RAMReference near) {
 
 RAMReference Object_MakeModifiable(RAMReference object) { return Object_MakeModifiableNear(object, object); }
 
+void Object_SetIndexicalToSharedCopy(RAMReference indexical, RAMReference object) {
+  const RAMReference previous = Object_SetIndexical(indexical, Object_CopySharedNear(object, object));
+  if (previous.IsNil() || Object_IsIndexical(previous) || Object_FromROM(previous)) return;
+  Destroy(previous);
+}
+
 namespace {
 
 using namespace native_routine_table;
@@ -214,6 +221,11 @@ const Routine kRoutines[] = {
      [](ArgumentWord o, A a, uint32_t) -> ArgumentWord { return Object_MakeSharedNear(Ref(o), Ref(a.words[0])).Value(); }},
     {kObject_CopySharedNear,
      [](ArgumentWord o, A a, uint32_t) -> ArgumentWord { return Object_CopySharedNear(Ref(o), Ref(a.words[0])).Value(); }},
+    {kObject_SetIndexicalToSharedCopy,
+     [](ArgumentWord indexical, A a, uint32_t) -> ArgumentWord {
+       Object_SetIndexicalToSharedCopy(Ref(indexical), Ref(a.words[0]));
+       return 0;
+     }},
     {kObject_MakeModifiable,
      [](ArgumentWord o, A, uint32_t) -> ArgumentWord { return Object_MakeModifiable(Ref(o)).Value(); }},
     {kObject_MakeModifiableNear,
@@ -231,6 +243,7 @@ const RoutineName kRoutineNames[] = {
     {"Object_MakeSharedNear", kObject_MakeSharedNear},
     {"Object_SharedState", kObject_SharedState},
     {"Object_SetSharedState", kObject_SetSharedState},
+    {"Object_SetIndexicalToSharedCopy", kObject_SetIndexicalToSharedCopy},
 };
 
 }  // namespace

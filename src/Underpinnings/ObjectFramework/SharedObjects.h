@@ -59,5 +59,10 @@ RAMReference Object_MakeShared(RAMReference object);
 RAMReference Object_CopySharedNear(RAMReference object, RAMReference near);
 RAMReference Object_MakeModifiableNear(RAMReference object, RAMReference near);
 RAMReference Object_MakeModifiable(RAMReference object);
+// Binds the indexical to a shared copy of the object made near the object
+// and destroys what it named before. A standard object reached through an
+// indexical, or one in ROM, is never destroyed: the indexical only stops
+// naming it.
+void Object_SetIndexicalToSharedCopy(RAMReference indexical, RAMReference object);
 
 void InstallSharedObjectsRoutines();

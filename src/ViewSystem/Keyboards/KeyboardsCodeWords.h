@@ -13,5 +13,7 @@ constexpr CodeWord AlphabetPanelCode(uint32_t slot) { return SystemCode(33400 + 
 constexpr CodeWord KeyboardGadgetCode(uint32_t slot) { return SystemCode(34800 + slot); }
 constexpr CodeWord PanelChangeButtonCode(uint32_t slot) { return SystemCode(37700 + slot); }
 constexpr CodeWord StyleChoiceBoxCode(uint32_t slot) { return SystemCode(38020 + slot); }
+constexpr CodeWord LabelMakerCode(uint32_t slot) { return SystemCode(50510 + slot); }       // to 50529
+constexpr CodeWord TextStyleWindowCode(uint32_t slot) { return SystemCode(50530 + slot); }  // to 50549
 
 }  // namespace keyboards_code_words

@@ -1,13 +1,16 @@
 #include "ViewSystem/Keyboards/KeyboardsRoutines.h"
 
+#include "Input/AcceptsTyping.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "ViewSystem/Keyboards/AlphabetPanel.h"
 #include "ViewSystem/Keyboards/InputPanel.h"
 #include "ViewSystem/Keyboards/Keyboard.h"
 #include "ViewSystem/Keyboards/KeyboardGadget.h"
+#include "ViewSystem/Keyboards/LabelMaker.h"
 #include "ViewSystem/Keyboards/PanelChangeButton.h"
 #include "ViewSystem/Keyboards/StyleChoiceBox.h"
+#include "ViewSystem/Keyboards/TextStyleWindow.h"
 
 namespace {
 
@@ -17,6 +20,8 @@ const ImageIndexical kIndexicals[] = {
     {"iBuiltInKeyboard", &iBuiltInKeyboard},
     {"iKeyboardGadget", &iKeyboardGadget},
     {"iKbdGadgetImage", &iKbdGadgetImage},
+    {"iEditTextStyle", &iEditTextStyle},
+    {"iTextStyleWindow", &iTextStyleWindow},
 };
 
 }  // namespace
@@ -28,5 +33,7 @@ void EnterKeyboardsRoutines() {
   EnterKeyboardGadgetRoutines();
   EnterPanelChangeButtonRoutines();
   EnterStyleChoiceBoxRoutines();
+  EnterLabelMakerRoutines();
+  EnterTextStyleWindowRoutines();
   RegisterImageIndexicals(kIndexicals);
 }

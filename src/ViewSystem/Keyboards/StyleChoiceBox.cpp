@@ -66,7 +66,7 @@ RAMReference StyleChoiceBox_Touch(RAMReference box, RAMReference touchInput) {
     Viewable_SetOrigin(copy, start);
   }
   Send(copy, operation_DirtyShow);
-  Viewable_DragTrack(copy, touchInput, false, false);
+  Send(copy, operation_DragTrack, Arguments(touchInput.Value(), 0u, 0u));
   return box;
 }
 

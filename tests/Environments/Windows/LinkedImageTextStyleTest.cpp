@@ -4,13 +4,20 @@
 // one of the standard styles leaves that standard style alive.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "SwappedRoutine.h"
+
 #include "Environments/Windows/SimulatedDevice.h"
+#include "Input/InputQueue.h"
+#include "Input/TouchInput.h"
 #include "Runtime/System/SystemServices.h"
 #include "SimulatorWorld.h"
 #include "SystemNumbers.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -20,6 +27,7 @@
 #include "ViewSystem/TextEditing/TextStyleCoupon.h"
 #include "ViewSystem/Keyboards/StyleChoiceBox.h"
 #include "ViewSystem/ViewFramework/ChoiceBox.h"
+#include "ViewSystem/ViewFramework/Touch.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
@@ -145,6 +153,71 @@ TEST_F(LinkedImageTextStyleTest, AStyleChoiceBoxShowsTheChosenStyleOnItsCoupon) 
   RAMReference tool = nilObject, target = nilObject;
   Send(box, operation_ConstrainToolTarget, Arguments(0u, HostWord(&tool), HostWord(&target)));
   EXPECT_EQ(Object_DirectID(target), Object_DirectID(box));
+}
+
+uint32_t gTouchKind = 0;
+uint32_t gBoxTouches = 0;
+std::vector<RAMReference> gDragged;
+
+// Within 24 pixels of either side a touch of any kind works the box; in the
+// middle a tap works it too, and anything else tears off a copy of the
+// coupon on the screen at the touch, which the pen drags.
+TEST_F(LinkedImageTextStyleTest, OnlyADragFromAStyleChoiceBoxsMiddleTearsOffACopy) {
+  const SwappedRoutine kind("Viewable_TouchKind",
+                            [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return gTouchKind; });
+  const SwappedRoutine boxTouch("Control_Touch", [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    ++gBoxTouches;
+    return s;
+  });
+  const SwappedRoutine drag("Viewable_DragTrack", [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    gDragged.push_back(RAMReference(uint32_t(s)));
+    return s;
+  });
+  const NewViewableParameters onScreen{iScreen.Value(), {Px(160), Px(110)}};
+  const RAMReference box = Object_NewTransient(kStyleChoiceBoxClass, HostWord(&onScreen));
+  const Dot size{Px(120), Px(20)};
+  Send(box, operation_SetContentSize, Arguments(HostWord(&size)));
+  const NewViewableParameters inBox{box.Value(), {0, 0}};
+  const RAMReference coupon = Object_NewTransient(kTextStyleCouponClass, HostWord(&inBox));
+  Send(coupon, operation_GiveObjectToCoupon, Arguments(iBook14.Value(), 1u));
+  Box content{};
+  Viewable_ContentBox(box, &content);
+  const int32_t middle = (content.top + content.bottom) / 2;
+  struct Case {
+    const char* what;
+    int32_t h;
+    uint32_t kind;
+    bool tornOff;
+  };
+  const Case cases[] = {
+      {"a press near the left", content.left + Px(10), kTouchPress, false},
+      {"a press near the right", content.right - Px(10), kTouchPress, false},
+      {"a press 24 pixels in", content.left + Px(24), kTouchPress, true},
+      {"a tap in the middle", (content.left + content.right) / 2, kTouchTap, false},
+      {"a press in the middle", (content.left + content.right) / 2, kTouchPress, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gTouchKind = c.kind;
+    gBoxTouches = 0;
+    gDragged.clear();
+    const TouchInputParameters touch{0, {c.h, middle}, 0, 0};
+    const RAMReference input = Object_NewTransient(kTouchInputClass, HostWord(&touch));
+    EXPECT_EQ(Object_DirectID(RAMReference(Send(box, operation_Touch, Arguments(input.Value())))), Object_DirectID(box));
+    EXPECT_EQ(gBoxTouches, c.tornOff ? 0u : 1u);
+    ASSERT_EQ(gDragged.size(), c.tornOff ? 1u : 0u);
+    if (!c.tornOff) continue;
+    const RAMReference copy = gDragged[0];
+    EXPECT_NE(Object_DirectID(copy), Object_DirectID(coupon));
+    EXPECT_TRUE(Object_Implements(copy, kTextStyleCouponClass));
+    EXPECT_EQ(Object_DirectID(Viewable_Superview(copy)), Object_DirectID(iScreen));
+    Dot origin{};
+    Send(copy, operation_Origin, Arguments(HostWord(&origin)));
+    EXPECT_EQ(origin.h, c.h);
+    EXPECT_EQ(origin.v, middle);
+    EXPECT_EQ(TextStyle_PointSize(RAMReference(Send(copy, operation_CouponObject))), 14u);
+    EXPECT_EQ(Object_DirectID(Viewable_Superview(coupon)), Object_DirectID(box)) << "the box keeps its own";
+  }
 }
 
 }  // namespace
