@@ -22,6 +22,7 @@
 #include "ViewSystem/ControlBar/ControlBarCodeWords.h"
 #include "ViewSystem/ControlBar/CommandWindow.h"
 #include "ViewSystem/ControlBar/Drawers.h"
+#include "ViewSystem/ControlBar/OrvikWindow.h"
 #include "ViewSystem/ControlBar/ControlBarGadget.h"
 #include "ViewSystem/ControlBar/SimpleControlBar.h"
 #include "ViewSystem/ControlBar/TrashWindow.h"
@@ -419,4 +420,5 @@ void EnterControlBarRoutines() {
   EnterToolButtonRoutines();
   EnterShapeToolButtonRoutines();
   EnterDrawersRoutines();
+  EnterOrvikWindowRoutines();
 }
