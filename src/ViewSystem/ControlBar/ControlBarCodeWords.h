@@ -18,6 +18,6 @@ constexpr CodeWord CommandGadgetCode(uint32_t slot) { return SystemCode(34760 + 
 constexpr CodeWord ToolButtonCode(uint32_t slot) { return SystemCode(38000 + slot); }
 constexpr CodeWord ShapeToolButtonCode(uint32_t slot) { return SystemCode(50200 + slot); }  // to 50209
 constexpr CodeWord DrawersCode(uint32_t slot) { return SystemCode(50600 + slot); }          // to 50629
-constexpr CodeWord ToolWindowCode(uint32_t slot) { return SystemCode(50630 + slot); }       // to 50659
+constexpr CodeWord OrvikWindowCode(uint32_t slot) { return SystemCode(50630 + slot); }      // to 50649
 
 }  // namespace control_bar_code_words

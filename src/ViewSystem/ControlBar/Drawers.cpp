@@ -336,7 +336,8 @@ bool Drawers_CanAcceptCoupon(RAMReference drawers, RAMReference coupon, int32_t 
 void Drawers_SetTextStyle(RAMReference drawers, RAMReference style) {
   const RAMReference old = TextStyleOf(drawers);
   if (!HasFields(drawers) || Same(old, style) || (old.IsNil() && style.IsNil())) return;
-  if (Exists(old)) Object_Destroy(old);
+  // A shared style (the image's own among them) belongs to others too.
+  if (Exists(old) && Object_SharedState(old) == objectIsModifiable) Object_Destroy(old);
   const RAMReference copy = Exists(style) ? Object_CopySharedNear(style, drawers) : nilObject;
   WriteReferenceField(drawers, _Drawers_textStyle_fixedOffset_, copy);
   Send(drawers, operation_DirtyBounds);

@@ -154,26 +154,26 @@ void OrvikWindow_Disappear(RAMReference window) {
 namespace {
 
 using namespace graphics_routines;
-using control_bar_code_words::ToolWindowCode;
+using control_bar_code_words::OrvikWindowCode;
 
 // In slot order.
 constexpr GraphicsRoutine kOperations[] = {
-    {operation_SetAuthoringMode.Value(), ToolWindowCode(0),
+    {operation_SetAuthoringMode.Value(), OrvikWindowCode(0),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        OrvikWindow_SetAuthoringMode(Ref(s), (W(a.words[0]) & 0xFF) != 0);
        return 0;
      }},
-    {operation_CloseCategory.Value(), ToolWindowCode(1),
+    {operation_CloseCategory.Value(), OrvikWindowCode(1),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        OrvikWindow_CloseCategory(Ref(s));
        return 0;
      }},
-    {operation_Appear.Value(), ToolWindowCode(2),
+    {operation_Appear.Value(), OrvikWindowCode(2),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        OrvikWindow_Appear(Ref(s));
        return 0;
      }},
-    {operation_Disappear.Value(), ToolWindowCode(3),
+    {operation_Disappear.Value(), OrvikWindowCode(3),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        OrvikWindow_Disappear(Ref(s));
        return 0;
@@ -183,10 +183,10 @@ constexpr GraphicsRoutine kOperations[] = {
 constexpr auto kMethods = MethodsOf(kOperations);
 
 const native_routine_table::RoutineName kRoutineNames[] = {
-    {"OrvikWindow_SetAuthoringMode", ToolWindowCode(0)},
-    {"OrvikWindow_CloseCategory", ToolWindowCode(1)},
-    {"OrvikWindow_Appear", ToolWindowCode(2)},
-    {"OrvikWindow_Disappear", ToolWindowCode(3)},
+    {"OrvikWindow_SetAuthoringMode", OrvikWindowCode(0)},
+    {"OrvikWindow_CloseCategory", OrvikWindowCode(1)},
+    {"OrvikWindow_Appear", OrvikWindowCode(2)},
+    {"OrvikWindow_Disappear", OrvikWindowCode(3)},
 };
 
 const ImageIndexical kIndexicals[] = {
