@@ -21,6 +21,8 @@
 #include "ViewSystem/ControlBar/AbstractControlBar.h"
 #include "ViewSystem/ControlBar/ControlBarCodeWords.h"
 #include "ViewSystem/ControlBar/CommandWindow.h"
+#include "ViewSystem/ControlBar/Drawers.h"
+#include "ViewSystem/ControlBar/OrvikWindow.h"
 #include "ViewSystem/ControlBar/ControlBarGadget.h"
 #include "ViewSystem/ControlBar/SimpleControlBar.h"
 #include "ViewSystem/ControlBar/TrashWindow.h"
@@ -417,4 +419,6 @@ void EnterControlBarRoutines() {
   EnterCommandWindowRoutines();
   EnterToolButtonRoutines();
   EnterShapeToolButtonRoutines();
+  EnterDrawersRoutines();
+  EnterOrvikWindowRoutines();
 }

@@ -17,5 +17,7 @@ constexpr CodeWord CommandWindowCode(uint32_t slot) { return SystemCode(34740 + 
 constexpr CodeWord CommandGadgetCode(uint32_t slot) { return SystemCode(34760 + slot); }
 constexpr CodeWord ToolButtonCode(uint32_t slot) { return SystemCode(38000 + slot); }
 constexpr CodeWord ShapeToolButtonCode(uint32_t slot) { return SystemCode(50200 + slot); }  // to 50209
+constexpr CodeWord DrawersCode(uint32_t slot) { return SystemCode(50600 + slot); }          // to 50629
+constexpr CodeWord OrvikWindowCode(uint32_t slot) { return SystemCode(50630 + slot); }      // to 50649
 
 }  // namespace control_bar_code_words

@@ -19,7 +19,7 @@
 
 inline constexpr ClassNumber kAnimationClass{2380};
 inline constexpr ClassNumber kSniffyClass{2383};
-inline constexpr ClassNumber kOrvikWindowClass{2384};
+inline constexpr ClassNumber kOrvikWindowClass{175};
 
 // The flags in their stored order.
 enum class AnimationFlag : uint8_t {

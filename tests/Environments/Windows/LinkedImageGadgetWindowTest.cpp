@@ -1,8 +1,8 @@
 // A gadget end to end in a headless Tavelsim on the linked image: the host
-// mouse taps the control bar's trash gadget through the pen's whole way and
-// its titled window opens (where the trash window places itself); a tap on
-// the window's close box hides it and the screen is back pixel for pixel.
-// The screen is pictured before, open and closed.
+// mouse taps a control bar gadget (the trash's, the palette's) through the
+// pen's whole way and its titled window opens (where the window places
+// itself); a tap on the window's close box hides it and the screen is back
+// pixel for pixel. The screen is pictured before, open and closed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,11 +41,17 @@ struct Seen {
   Box gadget{}, content{};
   PixelBox bounds;
   uint32_t touches = 0;
+  // The palette: the stamp cabinet in the open window with a drawer open.
+  bool cabinetShown = false;
+  uint32_t openDrawer = 0;
 };
 Seen gSeen;
+// The indexicals of the gadget the test taps and of its window.
+const char* gGadgetName = "iTrashGadget";
+const char* gWindowName = "iTrashWindow";
 
-RAMReference Gadget() { return Object_DirectID(IndexicalByName("iTrashGadget")); }
-RAMReference GadgetWindow() { return Object_DirectID(IndexicalByName("iTrashWindow")); }
+RAMReference Gadget() { return Object_DirectID(IndexicalByName(gGadgetName)); }
+RAMReference GadgetWindow() { return Object_DirectID(IndexicalByName(gWindowName)); }
 
 void TapAt(int32_t h, int32_t v) {
   MainLoop()->Post({Host::MessageKind::kButtonDown, 0, h, v + 1, Host::kLeftButtonFlag});
@@ -64,6 +70,9 @@ void Follow(RAMReference tool, RAMReference target, RAMReference input) {
     Box bounds{};
     Viewable_BoundsBox(window, &bounds);
     gSeen.bounds = InPixels(bounds);
+    const RAMReference cabinet = Object_DirectID(IndexicalByName("iStampDrawers"));
+    gSeen.cabinetShown = Viewable_Superview(cabinet) == window && Viewable_OnScreen(cabinet);
+    gSeen.openDrawer = uint32_t(ObjectMethod(cabinet.Value(), operation_ActiveDrawer));
     // The close box: the title bar's right end, or the content's corner.
     gSeen.titled = TitledWindow_TitleHeight(window) > 0;
     const Box title = TitledWindow_TitleBox(window);
@@ -95,9 +104,39 @@ Pixels::value_type At(const Pixels& pixels, int32_t h, int32_t v) {
 
 class LinkedImageGadgetWindowTest : public ::testing::Test {
  protected:
-  LinkedImageGadgetWindowTest() { gSeen = {}; }
+  LinkedImageGadgetWindowTest() {
+    gSeen = {};
+    gGadgetName = "iTrashGadget";
+    gWindowName = "iTrashWindow";
+  }
   ~LinkedImageGadgetWindowTest() override {
     SetTouchToolHooks({&ChooseableTool_GetToolTarget, &DispatchTouchTarget});
+  }
+
+  // Runs the tap on the gadget, the tap on the close box and one in the
+  // empty middle, and checks the screen: open, the window changed it inside
+  // its bounds only; closed, it is as before.
+  void TapOpenAndClose(const std::string& picture) {
+    const TavelsimStart start = HeadlessStart(folder.dir, &TapTheGadget);
+    ASSERT_EQ(RunTavelsim(start), 0);
+    // Taken at each touch: before the first, and what each touch left.
+    ASSERT_EQ(gSeen.pictures.size(), 4u);
+    Picture(picture + "-before", gSeen.pictures[0]);
+    Picture(picture + "-window-open", gSeen.pictures[2]);
+    Picture(picture + "-window-closed", gSeen.pictures[3]);
+
+    EXPECT_TRUE(gSeen.open);
+    EXPECT_TRUE(gSeen.closed) << "the close box hides the window";
+    const Pixels &before = gSeen.pictures[0], &open = gSeen.pictures[2], &closed = gSeen.pictures[3];
+    size_t outside = 0, inside = 0, after = 0;
+    for (int32_t v = 0; v < kWindowHeight - 1; ++v)
+      for (int32_t h = 0; h < kWindowWidth; ++h) {
+        if (At(open, h, v) != At(before, h, v)) (gSeen.bounds.Holds(h, v) ? inside : outside)++;
+        if (At(closed, h, v) != At(before, h, v)) ++after;
+      }
+    EXPECT_EQ(outside, 0u);
+    EXPECT_GT(inside, 100u);
+    EXPECT_EQ(after, 0u);
   }
 
   Folder folder;
@@ -105,28 +144,17 @@ class LinkedImageGadgetWindowTest : public ::testing::Test {
 
 TEST_F(LinkedImageGadgetWindowTest, ATapOnTheTrashGadgetOpensItsWindowAndTheCloseBoxHidesIt) {
   if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
-  const TavelsimStart start = HeadlessStart(folder.dir, &TapTheGadget);
-  ASSERT_EQ(RunTavelsim(start), 0);
-  // Taken at each touch: before the first, and what each touch left.
-  ASSERT_EQ(gSeen.pictures.size(), 4u);
-  Picture("gadget-before", gSeen.pictures[0]);
-  Picture("gadget-window-open", gSeen.pictures[2]);
-  Picture("gadget-window-closed", gSeen.pictures[3]);
+  TapOpenAndClose("gadget");
+}
 
-  EXPECT_TRUE(gSeen.open);
-  EXPECT_TRUE(gSeen.closed) << "the close box hides the window";
-  // Open, the window changed the screen inside its bounds only; closed,
-  // the screen is as before.
-  const Pixels &before = gSeen.pictures[0], &open = gSeen.pictures[2], &closed = gSeen.pictures[3];
-  size_t outside = 0, inside = 0, after = 0;
-  for (int32_t v = 0; v < kWindowHeight - 1; ++v)
-    for (int32_t h = 0; h < kWindowWidth; ++h) {
-      if (At(open, h, v) != At(before, h, v)) (gSeen.bounds.Holds(h, v) ? inside : outside)++;
-      if (At(closed, h, v) != At(before, h, v)) ++after;
-    }
-  EXPECT_EQ(outside, 0u);
-  EXPECT_GT(inside, 100u);
-  EXPECT_EQ(after, 0u);
+// The palette window opens on the stamp cabinet with its first drawer open.
+TEST_F(LinkedImageGadgetWindowTest, ATapOnThePaletteGadgetOpensThePaletteOnTheStampCabinet) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  gGadgetName = "iOrvikHatGadget";
+  gWindowName = "iOrvikWindow";
+  TapOpenAndClose("palette");
+  EXPECT_TRUE(gSeen.cabinetShown);
+  EXPECT_EQ(gSeen.openDrawer, 1u);
 }
 
 }  // namespace
