@@ -659,9 +659,6 @@ const native_routine_table::RoutineName kRoutineNames[] = {
 };
 
 const ImageIndexical kIndexicals[] = {
-    // The system's own global: the system sets the authoring mode of the
-    // hallway's corridor while the hallway is off the screen.
-    {"iHallway", &iHallway},
     {"iCorridor", &iCorridor},
     {"iDoor", &iDoor},
     {"iFloorArrow", &iFloorArrow},

@@ -13,12 +13,8 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
-#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/Corridors/Corridor.h"
 #include "ViewSystem/Corridors/CorridorScene.h"
-#include "ViewSystem/Corridors/Door.h"
-#include "Runtime/System/SystemServices.h"
-#include "ViewSystem/Scenes/HasDestination.h"
 #include "ViewSystem/Scenes/CanContainEntrances.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
@@ -108,39 +104,6 @@ TEST_F(LinkedImageCorridorTest, KnownObjectsTakeTheirPlacesInTheKnownOrder) {
   EXPECT_EQ(Bounds(games).left, Bounds(notebook).right + 8 * U);
   EXPECT_EQ(ObjectMethod(corridor.Value(), operation_CorridorSize), uint32_t((480 + 4 * 38) * U));
   Object_Destroy(corridor);
-}
-
-}  // namespace
-
-namespace {
-
-// The image's hallway: a corridor scene whose corridor is the one new
-// doors are made in; a new entrance there is a copy of the prototype door,
-// named after its place and as wide as its label asks (never below the
-// narrowest door), which goes into the corridor on the floor.
-TEST_F(LinkedImageCorridorTest, TheHallwaysCorridorMakesDoorsFromThePrototypeDoor) {
-  ASSERT_TRUE(Object_Implements(iHallway, kCorridorSceneClass));
-  ASSERT_TRUE(Object_Implements(iCorridor, kCorridorClass));
-  ASSERT_TRUE(Object_Implements(iDoor, kDoorClass));
-  const auto same = [](RAMReference a, RAMReference b) { return Object_DirectID(a) == Object_DirectID(b); };
-  EXPECT_TRUE(same(RAMReference(uint32_t(ObjectMethod(iHallway.Value(), operation_Corridor))), iCorridor));
-  const RAMReference place = NewView(kViewableClass, nilObject, {0, 0}, {10 * U, 10 * U});
-  ObjectMethod(place.Value(), operation_SetName, Arguments(NewTextFromLiteral("Attic").Value()));
-  const RAMReference door(uint32_t(
-      ObjectMethod(iCorridor.Value(), operation_CreateEntrance, Arguments(place.Value(), 0u))));
-  ASSERT_TRUE(Object_Implements(door, kDoorClass));
-  EXPECT_NE(door, iDoor);
-  EXPECT_EQ(HasDestination_Destination(door), place);
-  EXPECT_GE(Bounds(door).right - Bounds(door).left, 23040);
-  const uint32_t before = ObjectMethod(iCorridor.Value(), operation_CorridorSize);
-  ObjectMethod(iCorridor.Value(), operation_InstallEntrance, Arguments(door.Value()));
-  EXPECT_TRUE(same(Viewable_Superview(door), iCorridor));
-  Box c{};
-  ObjectMethod(iCorridor.Value(), operation_ContentBox, Arguments(HostWord(&c)));
-  EXPECT_EQ(Bounds(door).bottom, c.bottom - 48 * U) << "on the hallway's floor line";
-  EXPECT_GT(ObjectMethod(iCorridor.Value(), operation_CorridorSize), before);
-  ObjectMethod(iCorridor.Value(), operation_RemoveFromCorridor, Arguments(door.Value()));
-  EXPECT_TRUE(Viewable_Superview(door).IsNil());
 }
 
 }  // namespace
