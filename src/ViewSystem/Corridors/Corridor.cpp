@@ -22,6 +22,10 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "BuildingBlocks/Graphics/Image.h"
+#include "ViewSystem/Corridors/Building.h"
+#include "ViewSystem/Corridors/CarpetedCorridor.h"
+#include "ViewSystem/Corridors/CorridorDirectory.h"
 #include "ViewSystem/Corridors/CorridorLayout.h"
 #include "ViewSystem/Corridors/CorridorScene.h"
 #include "ViewSystem/Corridors/CorridorsCodeWords.h"
@@ -45,6 +49,8 @@
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCorridor;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iDoor;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iFloorArrow;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iFloorRightArrow;
 
 static_assert(kCorridorClass == Corridor_);
 
@@ -54,6 +60,10 @@ using namespace entrances_asking;
 namespace {
 
 constexpr ClassNumber kSceneClass{277};
+constexpr ClassNumber kShadowCouponClass{25};
+constexpr ClassNumber kBorderCouponClass{57};
+// The floor arrows stand this far inside the content's ends.
+constexpr int32_t kFloorArrowInset = 1024;
 constexpr uint32_t kFloorPart = 0x80;
 // The longest walk of a damaged subview list that the corridor makes.
 constexpr uint32_t kMostSubviews = 4096;
@@ -439,6 +449,34 @@ void Corridor_MovedContents(RAMReference self, RAMReference item) {
   if (by.v != 0) Ask(item, operation_MoveBy, Arguments(HostWord(&by)));
 }
 
+void Corridor_ScrollArrowPositions(RAMReference self, Dot* back, Dot* forward) {
+  const Box content = BoxOf(self, operation_ContentBox);
+  const int32_t v = content.bottom - Word(self, _Corridor_floorHeight_fixedOffset_) / 2;
+  const auto reach = [](RAMReference image) {
+    Box thickness{};
+    if (Exists(image)) Ask(image, kThicknessOperation, Arguments(HostWord(&thickness)));
+    return thickness;
+  };
+  const RAMReference backImage = Ask(self, operation_ScrollArrowImage, Arguments(1u));
+  const RAMReference forwardImage = Ask(self, operation_ScrollArrowImage, Arguments(0u));
+  if (back != nullptr) *back = {content.left + reach(backImage).left + kFloorArrowInset, v};
+  if (forward != nullptr) *forward = {content.right - (reach(forwardImage).right + kFloorArrowInset), v};
+}
+
+void Corridor_SetUseBuiltInScrollArrows(RAMReference self, bool on) {
+  const bool was = ReadBitField(self, TAVEL_BIT_FIELD(_Corridor_useBuiltInScrollArrows_fixedOffset_)) != 0;
+  if (was == on) return;
+  WriteBitField(self, TAVEL_BIT_FIELD(_Corridor_useBuiltInScrollArrows_fixedOffset_), on ? 1 : 0);
+  Ask(self, operation_DirtyScrollArrows);
+}
+
+bool Corridor_CanAcceptCoupon(RAMReference self, RAMReference coupon, uint32_t part) {
+  if (Is(coupon, kShadowCouponClass) || Is(coupon, kBorderCouponClass)) return false;
+  return (InheritedObjectMethod(kCorridorClass, self.Value(), operation_CanAcceptCoupon,
+                                Arguments(coupon.Value(), part)) &
+          0xFF) != 0;
+}
+
 namespace {
 
 using namespace graphics_routines;
@@ -567,6 +605,24 @@ constexpr GraphicsRoutine kOperations[] = {
        return ReadBitField(Ref(s), TAVEL_BIT_FIELD(_Corridor_useBuiltInScrollArrows_fixedOffset_));
      }},
     {operation_ScrollsHorizontally.Value(), CorridorCode(19), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; }},
+    {operation_SetUseBuiltInScrollArrows.Value(), CorridorAddedCode(0),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Corridor_SetUseBuiltInScrollArrows(Ref(s), (W(a.words[0]) & 0xFF) != 0);
+       return 0;
+     }},
+    {operation_ScrollArrowImage.Value(), CorridorAddedCode(1),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       return ((W(a.words[0]) & 0xFF) != 0 ? iFloorArrow : iFloorRightArrow).Value();
+     }},
+    {operation_ScrollArrowPositions.Value(), CorridorAddedCode(2),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Corridor_ScrollArrowPositions(Ref(s), P<Dot>(a.words[0]), P<Dot>(a.words[1]));
+       return 0;
+     }},
+    {operation_CanAcceptCoupon.Value(), CorridorAddedCode(3),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Corridor_CanAcceptCoupon(Ref(s), Ref(a.words[0]), W(a.words[1])) ? 1 : 0;
+     }},
     {operation_MakeValid.Value(), CorridorCode(20),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        AddUnique(iMakeActiveList, Ref(s));
@@ -598,11 +654,15 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Corridor_CorridorSize", CorridorCode(22)},       {"Corridor_MoveTouch", CorridorCode(23)},
     {"Corridor_CreateEntrance", CorridorCode(24)},    {"Corridor_ChangedContents", CorridorCode(25)},
     {"Corridor_RevealViewable", CorridorCode(26)},    {"Corridor_SetPartColor", CorridorCode(27)},
+    {"Corridor_SetUseBuiltInScrollArrows", CorridorAddedCode(0)}, {"Corridor_ScrollArrowImage", CorridorAddedCode(1)},
+    {"Corridor_ScrollArrowPositions", CorridorAddedCode(2)}, {"Corridor_CanAcceptCoupon", CorridorAddedCode(3)},
 };
 
 const ImageIndexical kIndexicals[] = {
     {"iCorridor", &iCorridor},
     {"iDoor", &iDoor},
+    {"iFloorArrow", &iFloorArrow},
+    {"iFloorRightArrow", &iFloorRightArrow},
 };
 
 }  // namespace
@@ -615,6 +675,9 @@ void EnterCorridorRoutines() {
   EnterCorridorSceneRoutines();
   EnterLockRoutines();
   EnterRoadRoutines();
+  EnterCarpetedCorridorRoutines();
+  EnterBuildingRoutines();
+  EnterCorridorDirectoryRoutines();
   RegisterGraphicsRoutines(kOperations);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
   RegisterImageIndexicals(kIndexicals);

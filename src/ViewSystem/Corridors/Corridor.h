@@ -19,6 +19,9 @@ inline constexpr ClassNumber kCorridorClass{2372};
 // made from.
 extern RAMReference iCorridor;
 extern RAMReference iDoor;
+// The floor's scroll arrows: back (toward the start) and forward.
+extern RAMReference iFloorArrow;
+extern RAMReference iFloorRightArrow;
 
 // The floor line (content bottom less the floor's height) of the view's
 // superview when that is a corridor.
@@ -47,6 +50,12 @@ RAMReference Corridor_CreateEntrance(RAMReference self, RAMReference destination
 void Corridor_MovedContents(RAMReference self, RAMReference item);
 // A subview outside the visible part is brought 8192 units inside it.
 void Corridor_RevealViewable(RAMReference self, RAMReference view);
+// The floor arrows stand 1024 units inside the content's ends, halfway up
+// the floor band.
+void Corridor_ScrollArrowPositions(RAMReference self, Dot* back, Dot* forward);
+void Corridor_SetUseBuiltInScrollArrows(RAMReference self, bool on);
+// Shadows and borders are refused.
+bool Corridor_CanAcceptCoupon(RAMReference self, RAMReference coupon, uint32_t part);
 
 std::span<const SystemMethod> CorridorOperations();
 // The corridor's routines and those of its doorways, doors and scene.

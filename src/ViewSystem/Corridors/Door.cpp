@@ -11,6 +11,7 @@
 #include "BuildingBlocks/Graphics/Image.h"
 #include "BuildingBlocks/Graphics/PixelNumbers.h"
 #include "BuildingBlocks/Text/Text.h"
+#include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/Kernel/UserActor.h"
@@ -32,6 +33,8 @@
 #define TAVEL_GENERATED_HEADER "Door.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Door.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "System.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 static_assert(kDoorClass == Door_);
@@ -227,12 +230,56 @@ bool IsStoreroomDoorWord(RAMReference text) {
   return similar;
 }
 
+constexpr ClassNumber kShadowCouponClass{25};
+constexpr ClassNumber kImageCouponClass{58};
+constexpr ClassNumber kTextCouponClass{200};
+// The label stands this far below the picture's lowest reach, and moves
+// left with the open door.
+constexpr int32_t kLabelDrop = 11008;
+constexpr int32_t kLabelOpenShift = 768;
+
+bool IsStoreroomDoor(RAMReference self) {
+  const RAMReference destination = HasDestination_Destination(self);
+  return Exists(destination) && Exists(iStoreroom) && Object_DirectID(destination) == Object_DirectID(iStoreroom);
+}
+
+bool AuthoringMode() {
+  return Exists(iSystem) && ReadBitField(iSystem, TAVEL_BIT_FIELD(_System_authoringMode_fixedOffset_)) != 0;
+}
+
 }  // namespace
 
+bool Door_CalcLabelBox(RAMReference self, Box* box) {
+  const bool answer = (InheritedObjectMethod(kDoorClass, self.Value(), operation_CalcLabelBox, Arguments(HostWord(box))) &
+                       0xFF) != 0;
+  const RAMReference image = HasDoorway_Image(self);
+  if (Ask(self, operation_LabelLoc).Value() == 0 && Exists(image)) {
+    Box thickness{};
+    Ask(image, kThicknessOperation, Arguments(HostWord(&thickness)));
+    const int32_t height = box->bottom - box->top;
+    box->top = BoxOf(self, operation_ContentBox).top + thickness.bottom + kLabelDrop;
+    box->bottom = box->top + height;
+  }
+  if (Viewable_Highlighted(self)) {
+    box->left -= kLabelOpenShift;
+    box->right -= kLabelOpenShift;
+  }
+  return answer;
+}
+
+bool Door_CanAcceptCoupon(RAMReference self, RAMReference coupon, uint32_t part) {
+  if (Is(coupon, kShadowCouponClass)) return false;
+  if (Is(coupon, kImageCouponClass)) return true;
+  if (Is(coupon, kTextCouponClass)) {
+    if (AuthoringMode()) return true;
+    if (IsStoreroomDoor(self) && IsStoreroomDoorWord(Ask(coupon, operation_CouponObject))) return true;
+  }
+  return (InheritedObjectMethod(kDoorClass, self.Value(), operation_CanAcceptCoupon, Arguments(coupon.Value(), part)) &
+          0xFF) != 0;
+}
+
 void Door_ApplyText(RAMReference self, const ArgumentWords& arguments) {
-  const RAMReference destination = HasDestination_Destination(self);
-  if (Exists(destination) && Exists(iStoreroom) && Object_DirectID(destination) == Object_DirectID(iStoreroom) &&
-      IsStoreroomDoorWord(RAMReference(uint32_t(arguments.words[0])))) {
+  if (IsStoreroomDoor(self) && IsStoreroomDoorWord(RAMReference(uint32_t(arguments.words[0])))) {
     IntrinsicIfEntered(kActivateTribblesIntrinsic);
     return;
   }
@@ -282,6 +329,12 @@ constexpr GraphicsRoutine kOperations[] = {
        Door_ApplyText(Ref(s), a);
        return 0;
      }},
+    {operation_CalcLabelBox.Value(), CorridorAddedCode(10),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Door_CalcLabelBox(Ref(s), P<Box>(a.words[0])) ? 1 : 0; }},
+    {operation_CanAcceptCoupon.Value(), CorridorAddedCode(11),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Door_CanAcceptCoupon(Ref(s), Ref(a.words[0]), W(a.words[1])) ? 1 : 0;
+     }},
     {operation_AdjustSize.Value(), DoorCode(5),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        Door_AdjustSize(Ref(s));
@@ -289,20 +342,33 @@ constexpr GraphicsRoutine kOperations[] = {
      }},
 };
 
+constexpr GraphicsRoutine kIntrinsics[] = {
+    {intrinsic_DrawOpenHighlight.Value(), CorridorAddedCode(12),
+     [](ArgumentWord box, A a, uint32_t) -> ArgumentWord {
+       DrawOpenHighlight(*P<const Box>(box), int32_t(W(a.words[0])), (W(a.words[1]) & 0xFF) != 0);
+       return 0;
+     }},
+};
+
 constexpr auto kMethods = MethodsOf(kOperations);
+constexpr auto kIntrinsicMethods = MethodsOf(kIntrinsics);
 
 const native_routine_table::RoutineName kRoutineNames[] = {
     {"Door_DefaultReceiverForSelf", DoorCode(0)}, {"Door_Draw", DoorCode(1)},
     {"Door_CalcOpaqueBox", DoorCode(2)},          {"Door_SetImage", DoorCode(3)},
     {"Door_SetHighlighted", DoorCode(4)},         {"Door_AdjustSize", DoorCode(5)},
     {"Door_SetRelativeOrigin", DoorCode(6)},     {"Door_ApplyText", DoorApplyTextCode},
+    {"Door_CalcLabelBox", CorridorAddedCode(10)}, {"Door_CanAcceptCoupon", CorridorAddedCode(11)},
+    {"Door_DrawOpenHighlight", CorridorAddedCode(12)},
 };
 
 }  // namespace
 
 std::span<const SystemMethod> DoorOperations() { return kMethods; }
+std::span<const SystemMethod> DoorIntrinsics() { return kIntrinsicMethods; }
 
 void EnterDoorRoutines() {
   RegisterGraphicsRoutines(kOperations);
+  RegisterGraphicsRoutines(kIntrinsics);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

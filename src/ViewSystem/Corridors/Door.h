@@ -35,5 +35,15 @@ inline constexpr IntrinsicNumber kActivateTribblesIntrinsic{1915};
 // and names nothing; any other text renames as a doorway does.
 void Door_ApplyText(RAMReference self, const ArgumentWords& arguments);
 
+// The label under the door's picture when it stands at its usual place,
+// moved left with the open door.
+bool Door_CalcLabelBox(RAMReference self, Box* box);
+// Pictures always; texts while authoring, or the storeroom door's word on
+// the storeroom's door; never a shadow.
+bool Door_CanAcceptCoupon(RAMReference self, RAMReference coupon, uint32_t part);
+
 std::span<const SystemMethod> DoorOperations();
+// DrawOpenHighlight as an intrinsic: the box by address, the depth and
+// whether only the frame is drawn.
+std::span<const SystemMethod> DoorIntrinsics();
 void EnterDoorRoutines();

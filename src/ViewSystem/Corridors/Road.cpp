@@ -5,7 +5,11 @@
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "ViewSystem/Corridors/CorridorLayout.h"
 #include "ViewSystem/Corridors/CorridorsCodeWords.h"
@@ -18,6 +22,9 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Road.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iRoad;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iBuilding;
 
 static_assert(kRoadClass == Road_);
 
@@ -34,6 +41,25 @@ void Road_DrawFloor(RAMReference self) {
   for (const Box& dash : dashes) FillBox(CurrentCanvas(), CurrentClip(), &dash, colour, kDitheredMode);
 }
 
+RAMReference Road_CreateEntrance(RAMReference self, RAMReference destination, RAMReference image) {
+  if (!Exists(iRoad) || Object_DirectID(self) != Object_DirectID(iRoad) || !Exists(iBuilding))
+    return RAMReference(uint32_t(
+        InheritedObjectMethod(kRoadClass, self.Value(), operation_CreateEntrance, Arguments(destination.Value(), image.Value()))));
+  const RAMReference building = Object_CopyNear(iBuilding, Exists(destination) ? destination : self);
+  if (Exists(destination)) {
+    const RAMReference name = Ask(destination, operation_Name);
+    Ask(building, operation_SetName, Arguments(name.Value()));
+    // The sign over the door carries the name too.
+    if (Viewable_Count(building) >= 1) {
+      const RAMReference sign = Viewable_At(building, 1);
+      if (Exists(sign) && Exists(name)) Ask(sign, operation_ReplaceText, Arguments(name.Value()));
+    }
+  }
+  Ask(building, operation_SetDestination, Arguments(destination.Value()));
+  if (Exists(image)) Ask(building, operation_SetImage, Arguments(image.Value()));
+  return building;
+}
+
 namespace {
 
 using namespace graphics_routines;
@@ -44,12 +70,22 @@ constexpr GraphicsRoutine kOperations[] = {
        Road_DrawFloor(Ref(s));
        return 0;
      }},
+    {operation_CreateEntrance.Value(), CorridorAddedCode(20),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Road_CreateEntrance(Ref(s), Ref(a.words[0]), Ref(a.words[1])).Value();
+     }},
 };
 
 constexpr auto kMethods = MethodsOf(kOperations);
 
 const native_routine_table::RoutineName kRoutineNames[] = {
     {"Road_DrawFloor", CorridorCode(40)},
+    {"Road_CreateEntrance", CorridorAddedCode(20)},
+};
+
+const ImageIndexical kIndexicals[] = {
+    {"iRoad", &iRoad},
+    {"iBuilding", &iBuilding},
 };
 
 }  // namespace
@@ -59,4 +95,5 @@ std::span<const SystemMethod> RoadOperations() { return kMethods; }
 void EnterRoadRoutines() {
   RegisterGraphicsRoutines(kOperations);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
+  RegisterImageIndexicals(kIndexicals);
 }

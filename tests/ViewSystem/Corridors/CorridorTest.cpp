@@ -27,7 +27,11 @@
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "BuildingBlocks/Graphics/Image.h"
+#include "ViewSystem/Corridors/Building.h"
+#include "ViewSystem/Corridors/CarpetedCorridor.h"
 #include "ViewSystem/Corridors/Corridor.h"
+#include "ViewSystem/Corridors/CorridorDirectory.h"
 #include "ViewSystem/Corridors/CorridorScene.h"
 #include "ViewSystem/Corridors/Door.h"
 #include "ViewSystem/Corridors/HasDoorway.h"
@@ -52,6 +56,12 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "System.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "CarpetedCorridor.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Building.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "CorridorDirectory.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
 
@@ -61,6 +71,23 @@ constexpr ClassNumber kTestLockClass{2001};
 constexpr ClassNumber kTestTouchClass{2002};
 constexpr ClassNumber kSoundClass{2003};
 constexpr ClassNumber kTrackerClass{2004};  // under the corridor: ScrollTrack
+// A picture reaching 2 pixels left of its origin, 1 up, 3 right and 2
+// down; drawn, it paints the pixel at its origin and the one above, and
+// says where. Its first word is its next picture, its second its name.
+constexpr ClassNumber kPictureClass{2005};
+constexpr ClassNumber kTestWindowClass{2006};  // what a directory shows
+// Under the building: its shadowed picture and the hit test on it.
+constexpr ClassNumber kPictureViewClass{2007};
+constexpr ClassNumber kSignClass{2008};  // a building's sign: what it is told to say
+constexpr ClassNumber kNamedPlaceClass{2009};  // a destination answering the name in its first word
+constexpr uint32_t kCarpetWords = _CarpetedCorridor_offset_v_fixedOffset_ / 4 + 1;
+constexpr uint32_t kBuildingMixins = _Building_logoImage_fixedOffset_ + 4;
+constexpr uint32_t kBuildingWords = kBuildingMixins / 4 + 4;
+constexpr uint32_t kDirectoryWords = _CorridorDirectory_target_fixedOffset_ / 4 + 1;
+// The kinds of coupon the corridor's views tell apart. What their views
+// inherit takes views, shadows, colours and borders and nothing else.
+constexpr ClassNumber kViewCoupon{23}, kSoundCoupon{24}, kShadowCoupon{25}, kColorCoupon{27}, kBorderCoupon{57},
+    kImageCoupon{58};
 constexpr uint32_t kCorridorWords = _Corridor_knownItemNames_fixedOffset_ / 4 + 1;
 constexpr uint32_t kRoadWords = _Road_stripeGap_fixedOffset_ / 4 + 1;
 // The door's mixins after its own fields: the lock, the destination, then
@@ -69,6 +96,19 @@ constexpr uint32_t kDoorMixins = _Door_knobImage_fixedOffset_ + 4;
 constexpr uint32_t kDoorWords = kDoorMixins / 4 + 4;
 
 std::vector<std::string> gEvents;
+const char* const kPictureNames[] = {"?", "tile", "next", "logo", "lock", "sign", "arrow", "body"};
+std::string Name(RAMReference picture) {
+  const uint32_t n = picture.IsNil() ? 0 : ReadWordField(picture, 4);
+  return n < std::size(kPictureNames) ? kPictureNames[n] : "?";
+}
+Dot OriginOf(RAMReference view) {
+  Dot origin{};
+  ObjectMethod(view.Value(), operation_Origin, Arguments(HostWord(&origin)));
+  return origin;
+}
+std::string DrawnAt(const char* what, Dot dot) {
+  return std::string(what) + " at " + std::to_string(dot.h / 0x100) + "," + std::to_string(dot.v / 0x100);
+}
 Dot gTouchStart{};
 // A drag's later points, in pixels, one read at a time; it is done at the
 // last.
@@ -77,6 +117,8 @@ size_t gDragAt = 0;
 // The screen's pixels when the door zoomed.
 std::vector<uint32_t> gPixelsAtZoom;
 RAMReference gScreenMap;
+// What the test lock shows.
+RAMReference gLockPicture;
 
 class CorridorTest : public ViewWorld, public ::testing::Test {
  protected:
@@ -119,7 +161,9 @@ class CorridorTest : public ViewWorld, public ::testing::Test {
       gEvents.push_back("track");
       return 0;
     });
-    R::RegisterSystemRoutine(code(6), [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 0; });
+    R::RegisterSystemRoutine(code(6), [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return gLockPicture.Value();
+    });
     R::RegisterSystemRoutine(code(7), [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
       const int32_t h = gDrag.empty() ? gTouchStart.h / U : gDrag[std::min(gDragAt, gDrag.size() - 1)];
       if (gDragAt < gDrag.size()) ++gDragAt;
@@ -134,6 +178,7 @@ class CorridorTest : public ViewWorld, public ::testing::Test {
       return 0;
     });
     IntrinsicList().SetEntry(system_services::kHonkIntrinsic.Value(), TransitionVector{code(9), 0});
+    DefinePictureRoutines();
 
     const uint16_t view = uint16_t(kViewableClass.Value()), box = uint16_t(kBoxClass.Value()),
                    hasBorder = uint16_t(kHasBorderClass.Value()), background = uint16_t(kBackgroundWithBorderClass.Value()),
@@ -158,11 +203,13 @@ class CorridorTest : public ViewWorld, public ::testing::Test {
     world.classes.DefineClass(kRecorderClass,
                               {.precedence = {1},
                                .operations = Sorted({{system_services::kPlaySoundOperation.Value(), kNativeMethodKind, code(0)},
-                                                     {operation_ZoomToDestination.Value(), kNativeMethodKind, code(1)}})});
+                                                     {operation_ZoomToDestination.Value(), kNativeMethodKind, code(1)},
+                                                     {operation_CanAcceptCoupon.Value(), kNativeMethodKind, Code(20)}})});
     world.SetFixedWords(kRecorderClass, 0);
     world.classes.DefineClass(kTrackerClass,
                               {.precedence = {1},
-                               .operations = Sorted({{operation_ScrollTrack.Value(), kNativeMethodKind, code(5)}})});
+                               .operations = Sorted({{operation_ScrollTrack.Value(), kNativeMethodKind, code(5)},
+                                                     {operation_CanAcceptCoupon.Value(), kNativeMethodKind, Code(20)}})});
     world.SetFixedWords(kTrackerClass, 0);
     const MixinFieldsOffset border{kBackgroundWithBorderClass, kViewWords * 4};
     world.classes.DefineClass(kDoorClass, {.precedence = {doorway, recorder, entrance, destination, lock, box, hasBorder,
@@ -185,6 +232,24 @@ class CorridorTest : public ViewWorld, public ::testing::Test {
                                .operations = Sorted(Listed(RoadOperations())),
                                .mixinOffsets = {border, {kHasScrollingClass, kRoadWords * 4}}});
     world.SetFixedWords(kRoadClass, kRoadWords + 2);
+    world.classes.DefineClass(kCarpetedCorridorClass,
+                              {.precedence = {uint32_t(kCorridorClass.Value()), arrows, entrances, tracker, scroller, micron,
+                                              hasScrolling, box, hasBorder, background, view, 1},
+                               .operations = Sorted(Listed(CarpetedCorridorOperations())),
+                               .mixinOffsets = {border, {kHasScrollingClass, kCarpetWords * 4}}});
+    world.SetFixedWords(kCarpetedCorridorClass, kCarpetWords + 2);
+    const uint16_t pictureView = uint16_t(kPictureViewClass.Value());
+    world.classes.DefineClass(kBuildingClass, {.precedence = {doorway, recorder, entrance, destination, lock, pictureView,
+                                                              view, 1},
+                                               .operations = Sorted(Listed(BuildingOperations())),
+                                               .mixinOffsets = {{kHasLockClass, kBuildingMixins},
+                                                                {kHasDestinationClass, kBuildingMixins + 4},
+                                                                {kHasDoorwayClass, kBuildingMixins}}});
+    world.SetFixedWords(kBuildingClass, kBuildingWords);
+    world.classes.DefineClass(kCorridorDirectoryClass, {.precedence = {recorder, box, hasBorder, background, view, 1},
+                                                        .operations = Sorted(Listed(CorridorDirectoryOperations())),
+                                                        .mixinOffsets = {border}});
+    world.SetFixedWords(kCorridorDirectoryClass, kDirectoryWords);
     world.classes.DefineClass(kCorridorSceneClass, {.precedence = {view, 1},
                                                     .operations = Sorted(Listed(CorridorSceneOperations()))});
     world.SetFixedWords(kCorridorSceneClass, kViewWords);
@@ -208,7 +273,126 @@ class CorridorTest : public ViewWorld, public ::testing::Test {
     gScreenMap = screenCanvas;
     iTouchSound = Object_NewNear(kSoundClass, transientCluster, 0);
   }
-  ~CorridorTest() override { iTouchSound = nilObject; }
+  ~CorridorTest() override { iTouchSound = gLockPicture = iFloorArrow = iFloorRightArrow = iDowntown = nilObject; }
+
+  static constexpr CodeWord Code(uint32_t n) { return SystemCode(22810 + n); }
+  // The pictures, the window a directory shows, the view under a building
+  // and the coupons.
+  void DefinePictureRoutines() {
+    using R = NativeCodeTable;
+    R::RegisterSystemRoutine(Code(0), [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      *reinterpret_cast<Box*>(a.words[0]) = {2 * U, 1 * U, 3 * U, 2 * U};
+      return 0;
+    });
+    R::RegisterSystemRoutine(Code(1), [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      const Dot at = *reinterpret_cast<const Dot*>(a.words[0]);
+      const RAMReference picture{uint32_t(s)};
+      if (Name(picture) != "tile") gEvents.push_back(DrawnAt(Name(picture).c_str(), at));
+      const Box mark{at.h, at.v - U, at.h + U, at.v + U};
+      Canvas_PaintBox(CurrentCanvas(), CurrentClip(), &mark);
+      return 0;
+    });
+    R::RegisterSystemRoutine(Code(2), [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      const Dot at = *reinterpret_cast<const Dot*>(a.words[0]);
+      *reinterpret_cast<Box*>(a.words[1]) = {at.h - 2 * U, at.v - U, at.h + 3 * U, at.v + 2 * U};
+      return 0;
+    });
+    R::RegisterSystemRoutine(Code(3), [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return ReadWordField(RAMReference(uint32_t(s)), 0);
+    });
+    R::RegisterSystemRoutine(Code(4), [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gEvents.push_back(Viewable_Highlighted(RAMReference(uint32_t(s))) ? "shadowed lit" : "shadowed unlit");
+      return 0;
+    });
+    // The picture is hit left of its origin only.
+    R::RegisterSystemRoutine(Code(5), [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      return reinterpret_cast<const Dot*>(a.words[0])->h < OriginOf(RAMReference(uint32_t(s))).h ? 6 : 0;
+    });
+    R::RegisterSystemRoutine(Code(6), [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      gEvents.push_back(Object_HasObject(a.words[0]) && Object_Implements(RAMReference(uint32_t(a.words[0])),
+                                                                           kCorridorDirectoryClass)
+                            ? "target the directory"
+                            : "target something else");
+      return 0;
+    });
+    R::RegisterSystemRoutine(Code(7), [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gEvents.push_back("show or hide");
+      return 0;
+    });
+    R::RegisterSystemRoutine(Code(8), [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gEvents.push_back("arrows dirtied");
+      return 0;
+    });
+    R::RegisterSystemRoutine(Code(9), [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      const Dot at = *reinterpret_cast<const Dot*>(a.words[0]);
+      *reinterpret_cast<Box*>(a.words[1]) = {at.h - 2 * U, at.v - 2 * U, at.h + 2 * U, at.v + 2 * U};
+      return 0;
+    });
+    R::RegisterSystemRoutine(Code(20), [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      const RAMReference coupon(uint32_t(a.words[0]));
+      for (ClassNumber taken : {kViewCoupon, kShadowCoupon, kColorCoupon, kBorderCoupon})
+        if (Object_ClassNumberOfObject(coupon) == taken) return 1;
+      return 0;
+    });
+    world.classes.DefineClass(kPictureClass, {.precedence = {1},
+                                              .operations = Sorted({{kThicknessOperation.Value(), kNativeMethodKind, Code(0)},
+                                                                    {kDrawImageOperation.Value(), kNativeMethodKind, Code(1)},
+                                                                    {kImageBoundsBoxOperation.Value(), kNativeMethodKind, Code(2)},
+                                                                    {kImageContentBoxOperation.Value(), kNativeMethodKind, Code(9)},
+                                                                    {kNextImageOperation.Value(), kNativeMethodKind, Code(3)}})});
+    world.SetFixedWords(kPictureClass, 2);
+    world.classes.DefineClass(kPictureViewClass,
+                              {.precedence = {1},
+                               .operations = Sorted({{operation_DrawShadowedImage.Value(), kNativeMethodKind, Code(4)},
+                                                     {operation_InsideImage.Value(), kNativeMethodKind, Code(5)},
+                                                     {operation_SetName.Value(), kNativeMethodKind, Code(11)},
+                                                     {operation_CanAcceptCoupon.Value(), kNativeMethodKind, Code(20)}})});
+    world.SetFixedWords(kPictureViewClass, 0);
+    world.classes.DefineClass(kTestWindowClass,
+                              {.precedence = {1},
+                               .operations = Sorted({{operation_SetTarget.Value(), kNativeMethodKind, Code(6)},
+                                                     {operation_ShowOrHide.Value(), kNativeMethodKind, Code(7)}})});
+    world.SetFixedWords(kTestWindowClass, 0);
+    R::RegisterSystemRoutine(Code(10), [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      gEvents.push_back("sign says " + TextToString(RAMReference(uint32_t(a.words[0]))));
+      return 0;
+    });
+    R::RegisterSystemRoutine(Code(11), [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      gEvents.push_back("named " + TextToString(RAMReference(uint32_t(a.words[0]))));
+      return 0;
+    });
+    R::RegisterSystemRoutine(Code(12), [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return ReadWordField(RAMReference(uint32_t(s)), 0);
+    });
+    world.classes.DefineClass(kNamedPlaceClass, {.precedence = {1},
+                                                 .operations = Sorted({{operation_Name.Value(), kNativeMethodKind, Code(12)}})});
+    world.SetFixedWords(kNamedPlaceClass, 1);
+    world.classes.DefineClass(kSignClass, {.precedence = {uint16_t(kViewableClass.Value()), 1},
+                                           .operations = Sorted({{operation_ReplaceText.Value(), kNativeMethodKind, Code(10)}})});
+    world.SetFixedWords(kSignClass, kViewWords);
+    for (ClassNumber coupon : {kViewCoupon, kSoundCoupon, kShadowCoupon, kColorCoupon, kBorderCoupon, kImageCoupon}) {
+      world.classes.DefineClass(coupon, {.precedence = {1}});
+      world.SetFixedWords(coupon, 0);
+    }
+  }
+  void EnterTexts() {
+    InstallTextRoutines();
+    EnterTextIntrinsics(IntrinsicList());
+    std::vector<MethodEntry> textOperations;
+    for (const SystemMethod& m : TextClassOperations()) textOperations.push_back(m.Entry());
+    world.classes.DefineClass(kTextClass, {.precedence = {1}, .operations = textOperations});
+    world.SetFixedWords(kTextClass, 0);
+  }
+  RAMReference NewPicture(uint32_t name, RAMReference next = nilObject) {
+    const RAMReference picture = Object_NewNear(kPictureClass, transientCluster, 0);
+    WriteReferenceField(picture, 0, next);
+    WriteWordField(picture, 4, name);
+    return picture;
+  }
+  static bool Accepts(RAMReference view, ClassNumber coupon) {
+    const RAMReference c = Object_NewTransient(coupon, 0);
+    return (ObjectMethod(view.Value(), operation_CanAcceptCoupon, Arguments(c.Value(), 1u)) & 0xFF) != 0;
+  }
 
   RAMReference NewCorridor(int32_t size = 480, ClassNumber kind = kCorridorClass) {
     const RAMReference corridor = PlaceView(screen, {0, 40, 480, 200}, kind);
@@ -373,18 +557,29 @@ const char* const kDoorFrame[] = {
 uint32_t Ink(char c) { return c == '#' ? 3u : c == 'D' ? 1u : c == 'L' ? 2u : 0u; }
 
 TEST_F(CorridorTest, AnOpenDoorIsDrawnAsItsFrameAndItsLeafPixelForPixel) {
+  // The same drawing reached as the system's intrinsic.
+  IntrinsicList().SetEntry(intrinsic_DrawOpenHighlight.Value(),
+                           TransitionVector{DoorIntrinsics()[0].code, 0});
   struct Case {
     const char* picture;
     bool frameOnly;
     const char* const* art;
-  } cases[] = {{"door-open", false, kOpenDoor}, {"door-open-frame-only", true, kDoorFrame}};
+    bool intrinsic = false;
+  } cases[] = {{"door-open", false, kOpenDoor},
+               {"door-open-frame-only", true, kDoorFrame},
+               {"door-open-frame-only-intrinsic", true, kDoorFrame, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.picture);
     const RAMReference map = NewMapOf(34, 26, 2);
     const RAMReference canvas = SetCurrentCanvas(map);
     const Box all{0, 0, 34 * U, 26 * U};
     const RAMReference clip = SetCurrentClipBox(&all);
-    DrawOpenHighlight({4 * U, 3 * U, 28 * U, 23 * U}, 8 * U, c.frameOnly);
+    Box door{4 * U, 3 * U, 28 * U, 23 * U};
+    if (c.intrinsic) {
+      Intrinsic(intrinsic_DrawOpenHighlight, HostWord(&door), Arguments(uint32_t(8 * U), c.frameOnly ? 1u : 0u));
+    } else {
+      DrawOpenHighlight(door, 8 * U, c.frameOnly);
+    }
     SetCurrentClip(clip);
     SetCurrentCanvas(canvas);
     std::vector<uint8_t> ink;
@@ -796,12 +991,7 @@ TEST_F(CorridorTest, ADoorsOpaqueBoxStopsAtTheFloorLine) {
 // any other text there, or the word on any other door, renames the door's
 // destination.
 TEST_F(CorridorTest, TheStoreroomDoorsWordRunsItsIntrinsicAndNamesNothing) {
-  InstallTextRoutines();
-  EnterTextIntrinsics(IntrinsicList());
-  std::vector<MethodEntry> textOperations;
-  for (const SystemMethod& m : TextClassOperations()) textOperations.push_back(m.Entry());
-  world.classes.DefineClass(kTextClass, {.precedence = {1}, .operations = textOperations});
-  world.SetFixedWords(kTextClass, 0);
+  EnterTexts();
   using R = NativeCodeTable;
   const auto code = [](uint32_t n) { return SystemCode(45250 + n); };
   R::RegisterSystemRoutine(code(0), [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
@@ -846,7 +1036,268 @@ TEST_F(CorridorTest, TheStoreroomDoorsWordRunsItsIntrinsicAndNamesNothing) {
     ObjectMethod(c.door.Value(), operation_ApplyText, Arguments(NewTextFromLiteral(c.text).Value(), HostWord(&at)));
     EXPECT_EQ(gEvents, c.events) << c.text;
   }
+
+  // A text coupon: the storeroom's door takes the word, and any door takes
+  // any text while the system is authoring; otherwise texts are refused as
+  // the door's inherited answer refuses them.
+  static RAMReference couponText;
+  R::RegisterSystemRoutine(code(3), [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    return couponText.Value();
+  });
+  constexpr ClassNumber kTextCoupon{200}, kSystemObjectClass{82};
+  world.classes.DefineClass(kTextCoupon, {.precedence = {1},
+                                          .operations = Sorted({{operation_CouponObject.Value(), kNativeMethodKind, code(3)}})});
+  world.SetFixedWords(kTextCoupon, 1);
+  world.SetFixedWords(kSystemObjectClass, (_System_fixedOffset_ + _System_leafSize_) / 4);
+  iSystem = Object_NewTransient(kSystemObjectClass, 0);
+  struct CouponCase {
+    RAMReference door;
+    const char* text;
+    bool authoring, taken;
+  } const couponCases[] = {
+      {storeroomDoor, "MarbleWaxPigeon", false, true}, {storeroomDoor, "Attic", false, false},
+      {otherDoor, "marblewaxpigeon", false, false},    {otherDoor, "Attic", true, true},
+  };
+  for (const CouponCase& c : couponCases) {
+    WriteByteField(iSystem, TAVEL_FIELD_BYTE(_System_authoringMode_fixedOffset_), c.authoring ? 0x04 : 0xFB);
+    couponText = NewTextFromLiteral(c.text);
+    EXPECT_EQ(Accepts(c.door, kTextCoupon), c.taken) << c.text << (c.authoring ? " while authoring" : "");
+  }
+  couponText = iSystem = nilObject;
   iStoreroom = nilObject;
+}
+
+}  // namespace
+
+namespace {
+
+// The carpet: one mark (a pixel and the one above) per tile, every 5
+// pixels across from 3 pixels in (2 for the tile's left reach and 1 of
+// offset), moving with the scroll, and every 3 pixels down from the first
+// row at the floor line (its marks fall outside the floor band and are
+// cut off: the wall above the line stays bare).
+TEST_F(CorridorTest, TheCarpetTilesTheFloorBandFromItsOffsetAndScrollsWithIt) {
+  const RAMReference corridor = NewCorridor(960, kCarpetedCorridorClass);
+  WriteReferenceField(corridor, _CarpetedCorridor_tile_fixedOffset_, NewPicture(1));
+  Set(corridor, _CarpetedCorridor_offset_h_fixedOffset_, 1 * U);
+  Set(corridor, _CarpetedCorridor_offset_v_fixedOffset_, -2 * U);
+  for (int32_t scroll : {0, 7}) {
+    SCOPED_TRACE(scroll);
+    Scroll(corridor, scroll * U);
+    DirtyAll();
+    RedrawNow();
+    std::vector<uint8_t> ink;
+    int32_t wrong = 0;
+    for (int32_t v = 0; v < 320; ++v)
+      for (int32_t h = 0; h < 480; ++h) {
+        const bool row = v >= 182 && v < 200 && (v - 182) % 3 != 2;
+        const bool column = (h - 3 + scroll) % 5 == 0;
+        uint32_t expected = v >= 40 && v < 200 ? (v == 180 ? 3u : v > 180 ? 2u : 0u) : 0u;
+        if (row && column) expected = 3;
+        const uint32_t got = Raw(screenCanvas, h, v);
+        wrong += got != expected;
+        ink.push_back(uint8_t(got * 85));
+      }
+    testsupport::WritePicturePng("corridor-carpet-" + std::to_string(scroll), 480, 320, ink);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(Raw(screenCanvas, 3 - scroll + 5 * 10, 182), 3u);
+  }
+}
+
+// The floor's arrows: the back one 4 pixels in from the left past its
+// reach, the forward one as far from the right, both halfway up the floor
+// band (an odd height halves toward zero).
+TEST_F(CorridorTest, TheFloorArrowsStandInsideTheEndsHalfwayUpTheFloor) {
+  const RAMReference corridor = NewCorridor();
+  iFloorArrow = NewPicture(6);
+  iFloorRightArrow = NewPicture(6);
+  EXPECT_EQ(RAMReference(uint32_t(ObjectMethod(corridor.Value(), operation_ScrollArrowImage, Arguments(1u)))),
+            iFloorArrow);
+  EXPECT_EQ(RAMReference(uint32_t(ObjectMethod(corridor.Value(), operation_ScrollArrowImage, Arguments(0u)))),
+            iFloorRightArrow);
+  struct Case {
+    int32_t floorHeight;
+    int32_t v;
+  } const cases[] = {{20 * U, 190 * U}, {5121, 200 * U - 2560}};
+  for (const Case& c : cases) {
+    Set(corridor, _Corridor_floorHeight_fixedOffset_, c.floorHeight);
+    Dot back{}, forward{};
+    ObjectMethod(corridor.Value(), operation_ScrollArrowPositions, Arguments(HostWord(&back), HostWord(&forward)));
+    EXPECT_EQ(back, (Dot{2 * U + 1024, c.v})) << c.floorHeight;
+    EXPECT_EQ(forward, (Dot{480 * U - 3 * U - 1024, c.v})) << c.floorHeight;
+  }
+  for (const bool on : {true, true, false}) {
+    ObjectMethod(corridor.Value(), operation_SetUseBuiltInScrollArrows, Arguments(on ? 1u : 0u));
+    EXPECT_EQ(ObjectMethod(corridor.Value(), operation_UseBuiltInScrollArrows) & 0xFF, on ? 1u : 0u);
+  }
+}
+
+// What each of the corridor's views takes, against what they inherit
+// (views, shadows, colours and borders).
+TEST_F(CorridorTest, EachOfTheCorridorsViewsTakesItsOwnCoupons) {
+  const RAMReference corridor = NewCorridor();
+  const RAMReference door = NewDoor(corridor, {8, 100, 98, 180});
+  const RAMReference building = NewView(kBuildingClass, screen, {-140 * U, -100 * U});
+  const RAMReference directory = PlaceView(screen, {10, 10, 30, 30}, kCorridorDirectoryClass);
+  struct Case {
+    const char* view;
+    RAMReference object;
+    ClassNumber coupon;
+    bool taken;
+  } const cases[] = {
+      {"corridor", corridor, kShadowCoupon, false}, {"corridor", corridor, kBorderCoupon, false},
+      {"corridor", corridor, kViewCoupon, true},    {"corridor", corridor, kColorCoupon, true},
+      {"corridor", corridor, kImageCoupon, false},  {"building", building, kShadowCoupon, false},
+      {"building", building, kBorderCoupon, false}, {"building", building, kColorCoupon, true},
+      {"building", building, kImageCoupon, false},  {"door", door, kShadowCoupon, false},
+      {"door", door, kImageCoupon, true},           {"door", door, kBorderCoupon, true},
+      {"door", door, kSoundCoupon, false},          {"directory", directory, kColorCoupon, false},
+      {"directory", directory, kSoundCoupon, true}, {"directory", directory, kImageCoupon, true},
+      {"directory", directory, kShadowCoupon, true}, {"directory", directory, kViewCoupon, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Accepts(c.object, c.coupon), c.taken) << c.view << " " << c.coupon.Value();
+}
+
+// A building takes its picture's bounds at its origin for its box, is hit
+// where its picture is, falls back to its logo and goes downtown.
+TEST_F(CorridorTest, ABuildingIsAsLargeAsItsPictureAndHitWhereThePictureIs) {
+  // Its origin at the screen's pixel (100, 60): the screen's own origin is
+  // its middle.
+  const RAMReference building = NewView(kBuildingClass, screen, {-140 * U, -100 * U});
+  const RAMReference logo = NewPicture(3);
+  WriteReferenceField(building, _Building_logoImage_fixedOffset_, logo);
+  ObjectMethod(building.Value(), operation_SetImage, Arguments(NewPicture(7).Value()));
+  EXPECT_EQ(Pixels(ContentBox(building)), (Box{98, 59, 103, 62}));
+  EXPECT_EQ(RAMReference(uint32_t(ObjectMethod(building.Value(), operation_FallbackImage))), logo);
+  iDowntown = NewView();
+  EXPECT_EQ(RAMReference(uint32_t(ObjectMethod(building.Value(), operation_DefaultReceiverForSelf))), iDowntown);
+  const auto part = [&](Dot pixels) {
+    const Dot dot{pixels.h * U, pixels.v * U};
+    return uint32_t(ObjectMethod(building.Value(), operation_CalcInsidePart, Arguments(HostWord(&dot))));
+  };
+  EXPECT_EQ(part({99, 60}), 6u) << "on the picture";
+  EXPECT_EQ(part({101, 60}), 0u) << "inside the box, off the picture";
+}
+
+// Drawn lit: the picture unlit with its shadow, then the picture's next
+// one in its middle, the logo from the top-right corner and the lock in
+// the middle; the logo is cut at the building's box.
+TEST_F(CorridorTest, ALitBuildingShowsThePicturesNextOneItsLogoAndItsLock) {
+  const RAMReference building = NewView(kBuildingClass, screen, {-140 * U, -100 * U});
+  ObjectMethod(building.Value(), operation_SetImage, Arguments(NewPicture(7, NewPicture(2)).Value()));
+  WriteReferenceField(building, _Building_logoImage_fixedOffset_, NewPicture(3));
+  Set(building, _Building_logoCenter_h_fixedOffset_, 1 * U);
+  Set(building, _Building_logoCenter_v_fixedOffset_, 0);
+  gLockPicture = NewPicture(4);
+  HasLock_SetLock(building, Object_NewNear(kTestLockClass, transientCluster, 0));
+  for (const bool lit : {false, true}) {
+    SCOPED_TRACE(lit);
+    Viewable_SetHighlighted(building, lit);
+    gEvents.clear();
+    DirtyAll();
+    RedrawNow();
+    std::vector<std::string> expected{"shadowed unlit"};
+    if (lit) expected.push_back("next at 100,60");
+    expected.insert(expected.end(), {"logo at 102,59", "lock at 100,60"});
+    EXPECT_EQ(gEvents, expected);
+    EXPECT_EQ(Viewable_Highlighted(building), lit);
+    EXPECT_EQ(Raw(screenCanvas, 102, 59), 3u);
+    EXPECT_EQ(Raw(screenCanvas, 102, 58), 0u) << "the logo's mark above the box is cut off";
+  }
+}
+
+// The directory draws its picture at its origin; a tap plays its sound
+// and, with a window to show, tells the window it is the directory's and
+// shows or hides it.
+TEST_F(CorridorTest, TheDirectoryShowsOrHidesItsWindowAndDrawsItsPicture) {
+  const RAMReference directory = PlaceView(screen, {10, 10, 30, 30}, kCorridorDirectoryClass);
+  ObjectMethod(directory.Value(), operation_SetImage, Arguments(NewPicture(6).Value()));
+  gEvents.clear();
+  DirtyAll();
+  RedrawNow();
+  EXPECT_EQ(gEvents, (std::vector<std::string>{DrawnAt("arrow", OriginOf(directory))}));
+  const RAMReference window = Object_NewNear(kTestWindowClass, transientCluster, 0);
+  struct Case {
+    RAMReference target;
+    std::vector<std::string> events;
+  } const cases[] = {{nilObject, {"sound"}}, {window, {"sound", "target the directory", "show or hide"}}};
+  for (const Case& c : cases) {
+    ObjectMethod(directory.Value(), operation_SetTarget, Arguments(c.target.Value()));
+    EXPECT_EQ(RAMReference(uint32_t(ObjectMethod(directory.Value(), operation_Target))), c.target);
+    gEvents.clear();
+    ObjectMethod(directory.Value(), operation_Tap, Arguments(Touch({20, 20}).Value()));
+    EXPECT_EQ(gEvents, c.events);
+  }
+}
+
+// A door's label, at its usual place, stands 43 pixels below its picture's
+// lowest reach (2 pixels) from the content's top, keeping its height; the
+// open door moves it 3 pixels left.
+TEST_F(CorridorTest, ADoorsLabelStandsUnderItsPictureAndMovesWithTheOpenDoor) {
+  const RAMReference corridor = NewCorridor();
+  const RAMReference door = NewDoor(corridor, {8, 100, 98, 180});
+  const auto label = [&]() {
+    Box box{};
+    ObjectMethod(door.Value(), operation_CalcLabelBox, Arguments(HostWord(&box)));
+    return box;
+  };
+  const Box plain = label();
+  struct Case {
+    bool picture, open;
+    int32_t shift;
+  } const cases[] = {{false, false, 0}, {true, false, 0}, {false, true, -768}, {true, true, -768}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.picture) + std::to_string(c.open));
+    HasDoorway_SetImage(door, c.picture ? NewPicture(2) : nilObject);
+    Viewable_SetHighlighted(door, c.open);
+    const Box box = label();
+    EXPECT_EQ(box.left, plain.left + c.shift);
+    EXPECT_EQ(box.right, plain.right + c.shift);
+    EXPECT_EQ(box.bottom - box.top, plain.bottom - plain.top);
+    EXPECT_EQ(box.top, c.picture ? 100 * U + 2 * U + 11008 : plain.top);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// On the road itself a new entrance is a copy of the prototype building
+// named after its destination, on its sign too, leading there with the
+// picture given; another road makes none of its buildings.
+TEST_F(CorridorTest, TheRoadMakesNewEntrancesFromThePrototypeBuilding) {
+  const RAMReference road = NewCorridor(480, kRoadClass);
+  const RAMReference other = NewCorridor(480, kRoadClass);
+  const RAMReference prototype = NewView(kBuildingClass, nilObject, {0, 0});
+  NewView(kSignClass, prototype, {0, 0});
+  iRoad = road;
+  iBuilding = prototype;
+  EnterTexts();
+  const RAMReference destination = Object_NewNear(kNamedPlaceClass, transientCluster, 0);
+  WriteReferenceField(destination, 0, NewTextFromLiteral("Museum"));
+  const RAMReference picture = NewPicture(7);
+  gEvents.clear();
+  const RAMReference building(uint32_t(
+      ObjectMethod(road.Value(), operation_CreateEntrance, Arguments(destination.Value(), picture.Value()))));
+  ASSERT_TRUE(Object_HasObject(building.Value()));
+  EXPECT_NE(building, prototype);
+  EXPECT_TRUE(Object_Implements(building, kBuildingClass));
+  EXPECT_EQ(Viewable_Count(prototype), 1u);
+  EXPECT_EQ(Viewable_Count(building), 1u);
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"named Museum", "sign says Museum"}));
+  EXPECT_EQ(HasDestination_Destination(building), destination);
+  EXPECT_EQ(HasDoorway_Image(building), picture);
+  const Dot o = OriginOf(prototype);
+  EXPECT_EQ(ContentBox(building), (Box{o.h - 2 * U, o.v - U, o.h + 3 * U, o.v + 2 * U}))
+      << "the picture's bounds at the prototype's origin";
+  EXPECT_TRUE(HasDestination_Destination(prototype).IsNil()) << "the prototype is untouched";
+  gEvents.clear();
+  const RAMReference none(uint32_t(
+      ObjectMethod(other.Value(), operation_CreateEntrance, Arguments(destination.Value(), 0u))));
+  EXPECT_FALSE(Object_HasObject(none.Value()) && Object_Implements(none, kBuildingClass));
+  EXPECT_TRUE(gEvents.empty());
+  iRoad = iBuilding = nilObject;
 }
 
 }  // namespace
