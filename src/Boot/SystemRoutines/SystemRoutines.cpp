@@ -14,6 +14,7 @@
 #include "Applications/InternetCenter/InternetCenterRoutines.h"
 #include "Applications/InternetMail/InternetMailRoutines.h"
 #include "Applications/Mail/MailRoutines.h"
+#include "Applications/Mail/Stationery/StationeryRoutines.h"
 #include "Applications/NameCards/NameCardsRoutines.h"
 #include "Applications/Phone/PhoneRoutines.h"
 #include "Applications/Wordsleuth/WordsleuthRoutines.h"
@@ -176,6 +177,8 @@ void EnterSystemRoutines() {
   // The simulator's debug names librarian, which the indexical is bound to.
   InstallDebugNamesLibrarianRoutines();
   EnterMailRoutines();
+  // The stationery pads, their window and the message-creation scene.
+  EnterStationeryRoutines();
   // The Internet mail's summaries and POP3 response stream.
   EnterInternetMailRoutines();
   // Authoring's parts collection: colour matrices, colour and category boxes.
