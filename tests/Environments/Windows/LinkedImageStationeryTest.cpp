@@ -11,15 +11,22 @@
 #include <string>
 #include <vector>
 
+#include "Applications/Desk/DeskScene.h"
 #include "Applications/Mail/MailAddressLabel.h"
 #include "Applications/Mail/Stationery/MessageCreationScene.h"
 #include "Applications/Mail/Stationery/Stationery.h"
 #include "Applications/Mail/Stationery/StationeryWindow.h"
 #include "Applications/Mail/Telecard.h"
 #include "BuildingBlocks/Contacts/FullContact.h"
+#include "BuildingBlocks/Graphics/Canvas.h"
+#include "BuildingBlocks/Graphics/Fills.h"
+#include "BuildingBlocks/Graphics/Image.h"
+#include "BuildingBlocks/Graphics/PixelMap.h"
+#include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Corvane/Darezevor/Message.h"
 #include "Environments/Windows/SimulatedDevice.h"
+#include "MapPixels.h"
 #include "Runtime/System/SystemServices.h"
 #include "SimulatorWorld.h"
 #include "SystemNumbers.h"
@@ -39,6 +46,7 @@
 #include "ViewSystem/Cards/CardSceneMail.h"
 #include "ViewSystem/Cards/Form.h"
 #include "ViewSystem/Cards/MiniCard.h"
+#include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/ViewFramework/Screen.h"
 #include "ViewSystem/ViewFramework/Touch.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
@@ -52,6 +60,12 @@ namespace lf = mail_label_fields;
 
 // What the intercepted routines saw: receivers by routine name.
 std::map<std::string, std::vector<uint32_t>> gSeen;
+
+// The cards' main texts as the layer that keeps them would: one text per
+// card, and whether the card's data was suppressed at each store.
+std::map<uint32_t, RAMReference> gMainTexts;
+std::vector<bool> gStoredSuppressed;
+RAMReference gPrototypeText;
 
 class LinkedImageStationeryTest : public ::testing::Test {
  protected:
@@ -67,6 +81,10 @@ class LinkedImageStationeryTest : public ::testing::Test {
     savedUser_ = iCurrentUser;
     savedDefault_ = iDefaultStationery;
     savedPostcard_ = iPostCardStationery;
+    savedPostcardImage_ = iPostcardTypeImage;
+    savedLetterImage_ = iLetterTypeImage;
+    savedCanvas_ = CurrentCanvas();
+    savedClip_ = SetCurrentClip(nilObject);
     // The image makes no mini cards of its own yet.
     iPrototypeMiniCard = NewView(kMiniCardClass, nilObject, {0, 0});
     iCurrentUser = Person(u"Owen Owner");
@@ -77,6 +95,11 @@ class LinkedImageStationeryTest : public ::testing::Test {
     iCurrentUser = savedUser_;
     iDefaultStationery = savedDefault_;
     iPostCardStationery = savedPostcard_;
+    iPostcardTypeImage = savedPostcardImage_;
+    iLetterTypeImage = savedLetterImage_;
+    iSpotLight = nilObject;
+    SetCurrentCanvas(savedCanvas_);
+    SetCurrentClip(savedClip_);
     for (const auto& [code, routine] : saved_) {
       NativeCodeTable::RegisterSystemRoutine(code, nullptr);
       NativeCodeTable::RegisterSystemRoutine(code, routine);
@@ -140,7 +163,47 @@ class LinkedImageStationeryTest : public ::testing::Test {
   }
   RAMReference MiniCardsIn(uint32_t n) const { return Viewable_At(place_, n); }
 
-  RAMReference savedUser_, savedDefault_, savedPostcard_, place_;
+  // A solid (or only framed) picture of w by h pixels whose origin is its
+  // top-left corner.
+  static RAMReference SolidImage(int32_t w, int32_t h, bool frameOnly = false) {
+    const RAMReference picture = Object_NewTransient(kPixelMapClass, 0);
+    const Box pictureBox{0, 0, Px(w), Px(h)};
+    const PixelDot resolution{256, 256};
+    Send(picture, kAllocPixelsOperation, Arguments(&pictureBox, &resolution, 1, 0, kPixelsClass.Value()));
+    for (int32_t v = 0; v < h; ++v)
+      for (int32_t x = 0; x < w; ++x) {
+        if (frameOnly && v > 0 && v < h - 1 && x > 0 && x < w - 1) continue;
+        const Dot dot{Px(x), Px(v)};
+        Send(picture, kModifyPixelOperation, Arguments(0, &dot, kBlackColour));
+      }
+    const RAMReference image = Object_NewTransient(kImageClass, 0);
+    ImageRecord record;
+    record.resolution = 256;
+    record.depth = 1;
+    WriteImageFields(image, record);
+    const PixelMapRecord fields = ReadPixelMapFields(picture);
+    Send(image, kChangeImageOperation,
+         Arguments(PixelDotWord({int16_t(w), int16_t(h)}), PixelDotWord({0, 0}), fields.portPixels.Value(),
+                   fields.portRow, 1, 1));
+    return image;
+  }
+  static constexpr int32_t kWidth = 60, kHeight = 50;
+  static std::vector<uint32_t> Drawn(RAMReference view) {
+    const RAMReference map = map_pixels::NewMap(kWidth, kHeight);
+    SetCurrentCanvas(map);
+    Send(view, operation_Draw, Arguments(0u));
+    SetCurrentCanvas(nilObject);
+    return map_pixels::Pixels(map, kWidth, kHeight);
+  }
+  static std::vector<uint32_t> Painted(const std::vector<std::pair<RAMReference, Dot>>& pictures) {
+    const RAMReference map = map_pixels::NewMap(kWidth, kHeight);
+    SetCurrentCanvas(map);
+    for (const auto& [image, at] : pictures) Image_DrawImage(image, &at);
+    SetCurrentCanvas(nilObject);
+    return map_pixels::Pixels(map, kWidth, kHeight);
+  }
+
+  RAMReference savedUser_, savedDefault_, savedPostcard_, savedPostcardImage_, savedLetterImage_, savedCanvas_, savedClip_, place_;
   std::vector<std::pair<CodeWord, NativeRoutine>> saved_;
   SimulatorWorld world_;
 };
@@ -325,6 +388,90 @@ TEST_F(LinkedImageStationeryTest, AddressedMessagesFromASourceANameCardAndADateb
     const RAMReference card = Ask(pad, operation_CreateMessageNear, Arguments(0u, task.Value(), 0u, 0u));
     ASSERT_TRUE(Object_Implements(card, kMessageCardClass));
     EXPECT_EQ(Names(card, kToList), c.to);
+  }
+}
+
+// A default-font pad gives the new card's unmarked text the window's
+// default style and keeps a styled run as it was; the text is stored back
+// with the card's data unsuppressed, and the flag is put back after.
+TEST_F(LinkedImageStationeryTest, ADefaultFontPadStylesTheUnmarkedText) {
+  // The prototype's text: "Dear " in Book 12, then "you" unmarked; every
+  // new card starts with a copy of it.
+  gPrototypeText = Words(u"Dear you");
+  const TextRange dear{0, 5};
+  Send(gPrototypeText, kMarkTextRangeOperation, Arguments(&dear, iBook12.Value()));
+  gMainTexts.clear();
+  gStoredSuppressed.clear();
+  SetMainTextAccessors(
+      [](RAMReference card) {
+        if (!gMainTexts.count(card.Value())) gMainTexts[card.Value()] = CopyText(gPrototypeText);
+        return gMainTexts[card.Value()];
+      },
+      [](RAMReference card, RAMReference text) {
+        gMainTexts[card.Value()] = text;
+        gStoredSuppressed.push_back(Card_Flag(card, CardFlag::kSuppressCardData));
+      });
+  const RAMReference savedWindow = iStationeryWindow;
+  iStationeryWindow = Object_NewTransient(kStationeryWindowClass, 0);
+  Send(iStationeryWindow, operation_SetDefaultTextStyle, Arguments(iBook14.Value()));
+
+  const RAMReference card = Ask(NewPad(kDefaultFontStationeryClass), operation_CreateNewCard, Arguments(place_.Value()));
+  const RAMReference plainCard = Ask(NewPad(), operation_CreateNewCard, Arguments(place_.Value()));
+  iStationeryWindow = savedWindow;
+  SetMainTextAccessors(nullptr, nullptr);
+
+  ASSERT_TRUE(Object_Implements(card, kMessageCardClass));
+  ASSERT_TRUE(gMainTexts.count(card.Value()));
+  const RAMReference text = gMainTexts[card.Value()];
+  struct Run {
+    uint32_t at;
+    RAMReference style;
+  } runs[] = {{0, iBook12}, {4, iBook12}, {5, iBook14}, {7, iBook14}};
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.at);
+    const TextRange one{run.at, 1};
+    TextRange extent{};
+    EXPECT_EQ(HasText_TextRangeMark(text, &one, &extent), run.style);
+  }
+  EXPECT_EQ(gStoredSuppressed, std::vector<bool>{false});
+  EXPECT_TRUE(Card_Flag(card, CardFlag::kSuppressCardData));
+  // A plain pad leaves the text alone.
+  EXPECT_FALSE(gMainTexts.count(plainCard.Value()));
+}
+
+// The pad draws its own picture when it has one, else its prototype's
+// small image three times, each 768 units (3 pixels) above the one
+// before; the default pad draws the spotlight under it first.
+TEST_F(LinkedImageStationeryTest, ThePadDrawsItsPictureOrAStackOfTheCardsImage) {
+  // The prototype's small image, a letter's or a postcard's.
+  iPostcardTypeImage = iLetterTypeImage = SolidImage(12, 8, true);
+  const RAMReference picture = SolidImage(6, 5), spotlight = SolidImage(20, 2);
+  iSpotLight = spotlight;
+  const Dot at{Px(20), Px(30)};
+  struct Case {
+    const char* name;
+    bool ownPicture, isDefault;
+    std::vector<std::pair<RAMReference, Dot>> painted;
+  } cases[] = {
+      {"a stack of the card's image", false, false,
+       {{iPostcardTypeImage, at}, {iPostcardTypeImage, {at.h, at.v - Px(3)}}, {iPostcardTypeImage, {at.h, at.v - Px(6)}}}},
+      {"its own picture", true, false, {{picture, at}}},
+      {"the default, spotlighted", true, true, {{spotlight, at}, {picture, at}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RAMReference pad = NewPad();
+    Viewable_SetOrigin(pad, at);
+    // A white body, so that the pictures show on it.
+    Send(pad, operation_SetPartColor, Arguments(0xFF000000u, 1u));
+    if (c.ownPicture) Send(pad, operation_SetImage, Arguments(picture.Value()));
+    iDefaultStationery = c.isDefault ? pad : nilObject;
+    InvalViewCache();
+    const std::vector<uint32_t> drawn = Drawn(pad);
+    map_pixels::Picture(std::string("stationery-") + (c.isDefault ? "default" : c.ownPicture ? "picture" : "stack"),
+                        drawn, kWidth, kHeight);
+    EXPECT_GT(map_pixels::Ink(drawn), 0u);
+    EXPECT_EQ(drawn, Painted(c.painted));
   }
 }
 
