@@ -17,6 +17,7 @@
 #include "Applications/Mail/Stationery/Stationery.h"
 #include "Applications/Mail/Stationery/StationeryWindow.h"
 #include "Applications/Mail/Telecard.h"
+#include "Boot/DeviceIndependent/BootServices.h"
 #include "BuildingBlocks/Contacts/FullContact.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
@@ -46,7 +47,9 @@
 #include "ViewSystem/Cards/CardSceneMail.h"
 #include "ViewSystem/Cards/Form.h"
 #include "ViewSystem/Cards/MiniCard.h"
+#include "ViewSystem/Cards/StackScene.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
+#include "ViewSystem/Windows/ListWindow.h"
 #include "ViewSystem/ViewFramework/Screen.h"
 #include "ViewSystem/ViewFramework/Touch.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
@@ -473,6 +476,59 @@ TEST_F(LinkedImageStationeryTest, ThePadDrawsItsPictureOrAStackOfTheCardsImage) 
     EXPECT_GT(map_pixels::Ink(drawn), 0u);
     EXPECT_EQ(drawn, Painted(c.painted));
   }
+}
+
+// Arriving in the message-creation scene (not when already there, and
+// only with a via): an unaddressed new card brings up the people picker
+// when the scene asks for recipients first; otherwise, with the touch
+// tool, an unsent card that allows it is readied for typing.
+TEST_F(LinkedImageStationeryTest, ArrivingInTheMessageCreationScene) {
+  Intercept<5>("Scene_GoToVia");
+  Intercept<6>("Window_Show");
+  Intercept<7>("Viewable_ActivateForTyping");
+  const RAMReference savedPicker = iPeoplePicker, savedTool = iCurrentTool, savedScene = iCurrentScene;
+  iPeoplePicker = Object_NewTransient(kListWindowClass, 0);
+  struct Case {
+    const char* name;
+    bool addressFirst, addressed, via, touchTool, sent, noAutoKeyboard, current;
+    bool picker, typing;
+  } cases[] = {
+      {"recipients first", true, false, true, true, false, false, false, true, false},
+      {"already addressed", true, true, true, true, false, false, false, false, true},
+      {"typing first", false, false, true, true, false, false, false, false, true},
+      {"without a via", true, false, false, true, false, false, false, false, false},
+      {"another tool", false, false, true, false, false, false, false, false, false},
+      {"a sent card", false, false, true, true, true, false, false, false, false},
+      {"no automatic keyboard", false, false, true, true, false, true, false, false, false},
+      {"already the current scene", true, false, true, true, false, false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gSeen.clear();
+    const RAMReference scene = Object_NewTransient(kMessageCreationSceneClass, 0);
+    MessageCreationScene_SetShouldAddressFirst(scene, c.addressFirst);
+    EXPECT_EQ(Send(scene, operation_ShouldAddressFirst) & 0xFF, c.addressFirst ? 1u : 0u);
+    const RAMReference card = Object_NewTransient(kMessageCardClass, 0);
+    Telecard_TheMessage(card);
+    if (c.addressed) Send(card, operation_AddRecipient, Arguments(Person(u"Ann Ash").Value()));
+    Card_SetFlag(card, CardFlag::kSentFlag, c.sent);
+    Card_SetFlag(card, CardFlag::kNoAutoKeyboard, c.noAutoKeyboard);
+    const RAMReference stack = ObjectList_NewList();
+    Send(stack, operation_AddLast, Arguments(card.Value()));
+    StackScene_SetStack(scene, stack);
+    StackScene_SetCardNumber(scene, 1);
+    ASSERT_EQ(Ask(scene, operation_CurrentCard), card);
+    iCurrentTool = c.touchTool ? iTouchTool : nilObject;
+    iCurrentScene = c.current ? scene : nilObject;
+    Send(scene, operation_GoToVia, Arguments((c.via ? place_ : nilObject).Value()));
+    EXPECT_EQ(Seen("Scene_GoToVia"), std::vector<uint32_t>{scene.Value()});
+    EXPECT_EQ(Seen("Window_Show") == std::vector<uint32_t>{iPeoplePicker.Value()}, c.picker);
+    EXPECT_EQ(Seen("Viewable_ActivateForTyping") == std::vector<uint32_t>{card.Value()}, c.typing);
+    EXPECT_EQ(Seen("Window_Show").size() + Seen("Viewable_ActivateForTyping").size(), c.picker || c.typing ? 1u : 0u);
+  }
+  iPeoplePicker = savedPicker;
+  iCurrentTool = savedTool;
+  iCurrentScene = savedScene;
 }
 
 }  // namespace
