@@ -76,11 +76,14 @@ RAMReference Named(const char* name) { return IndexicalByName(name); }
 
 bool IsDefault(RAMReference self) { return !self.IsNil() && self == iDefaultStationery; }
 
-// The old default and the new one redrawn with and without the spotlight.
-void Respotlight(RAMReference stationery) {
+// The old default and the new one redrawn without and with the spotlight:
+// the old one dirtied while its bounds still hold the spotlight, the new
+// one once its bounds have grown to hold it.
+void Respotlight(RAMReference stationery, bool becomesDefault) {
   if (!Exists(stationery)) return;
-  Send(stationery, operation_DirtyContent);
+  if (!becomesDefault) Send(stationery, operation_DirtyContent);
   Send(stationery, operation_BoundsChanged);
+  if (becomesDefault) Send(stationery, operation_DirtyContent);
 }
 
 Dot OriginOf(RAMReference view) {
@@ -273,9 +276,9 @@ RAMReference Stationery_CreateMessageNear(RAMReference self, RAMReference source
 
 void Stationery_SetCurrentStationery(RAMReference, RAMReference stationery) {
   const RAMReference old = iDefaultStationery;
-  Respotlight(old);
+  Respotlight(old, false);
   iDefaultStationery = stationery;
-  Respotlight(stationery);
+  Respotlight(stationery, true);
   const RAMReference icon = iMessageIcon;
   if (Exists(icon)) Send(icon, operation_DirtyContent);
 }
