@@ -1,6 +1,6 @@
 // The code words of the message card's native routines: one block of the
-// system's index space (41300 to 41399, 42900 to 43099, 49500 to 49599), a
-// range per part. Their routines
+// system's index space (41300 to 41399, 42900 to 43099, 49500 to 49599,
+// 51000 to 51099), a range per part. Their routines
 // are written in the contacts' table form.
 #pragma once
 
@@ -25,4 +25,9 @@ inline constexpr CodeWord kMailLabelFirst = SystemCode(42950);        // to 4299
 inline constexpr CodeWord kPostageDisplayFirst = SystemCode(49500);  // to 49529
 inline constexpr CodeWord kMailChoiceBoxFirst = SystemCode(49530);   // to 49539
 inline constexpr CodeWord kDeliveryReportFirst = SystemCode(49540);  // to 49589 (49590 to 49599: tests)
+// The stationery pads, their window and the message-creation scene (51000
+// to 51099).
+inline constexpr CodeWord kStationeryFirst = SystemCode(51000);            // to 51029
+inline constexpr CodeWord kStationeryWindowFirst = SystemCode(51030);      // to 51039
+inline constexpr CodeWord kMessageCreationSceneFirst = SystemCode(51040);  // to 51049 (51090 to 51099: tests)
 }  // namespace mail_code_words

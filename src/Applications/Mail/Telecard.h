@@ -103,6 +103,10 @@ RAMReference UnwrappedText(RAMReference text);
 using MainTextReader = RAMReference (*)(RAMReference card);
 using MainTextWriter = void (*)(RAMReference card, RAMReference text);
 void SetMainTextAccessors(MainTextReader reader, MainTextWriter writer);
+// The card's main text through those accessors: nil, and false for the
+// store, while they are not entered.
+RAMReference Telecard_MainText(RAMReference card);
+bool Telecard_SetMainText(RAMReference card, RAMReference text);
 // Replaces the first occurrence of the old salutation names in the main
 // text (of the letter, for an envelope) by the new ones, in their style.
 void Telecard_SubstituteSalutation(RAMReference self, RAMReference oldNames, RAMReference newNames);

@@ -37,6 +37,15 @@ void SetMainTextAccessors(MainTextReader reader, MainTextWriter writer) {
   gMainTextWriter = writer;
 }
 
+RAMReference Telecard_MainText(RAMReference card) {
+  return gMainTextReader == nullptr ? nilObject : gMainTextReader(card);
+}
+bool Telecard_SetMainText(RAMReference card, RAMReference text) {
+  if (gMainTextWriter == nullptr) return false;
+  gMainTextWriter(card, text);
+  return true;
+}
+
 namespace {
 
 constexpr uint32_t kTimeFormat = 0x101;

@@ -14,6 +14,7 @@
 #include "Applications/InternetCenter/InternetCenterRoutines.h"
 #include "Applications/InternetMail/InternetMailRoutines.h"
 #include "Applications/Mail/MailRoutines.h"
+#include "Applications/Mail/Stationery/StationeryRoutines.h"
 #include "Applications/NameCards/NameCardsRoutines.h"
 #include "Applications/Phone/PhoneRoutines.h"
 #include "Applications/Wordsleuth/WordsleuthRoutines.h"
@@ -179,6 +180,8 @@ void EnterSystemRoutines() {
   // The inspector window.
   EnterInspectorRoutines();
   EnterMailRoutines();
+  // The stationery pads, their window and the message-creation scene.
+  EnterStationeryRoutines();
   // The Internet mail's summaries and POP3 response stream.
   EnterInternetMailRoutines();
   // Authoring's parts collection: colour matrices, colour and category boxes.

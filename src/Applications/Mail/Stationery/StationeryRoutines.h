@@ -1,0 +1,4 @@
+// The stationery's routines, installed at boot.
+#pragma once
+
+void EnterStationeryRoutines();
