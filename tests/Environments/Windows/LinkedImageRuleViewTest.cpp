@@ -26,6 +26,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Applications/Datebook/TaskViewDayPage.h"
 #include "ViewSystem/Announcements/Announcement.h"
 #include "ViewSystem/RuleEditing/RuleBookWindow.h"
@@ -40,12 +41,16 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Rules.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Viewable.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Coupon.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
 
 constexpr int32_t Px(int32_t pixels) { return pixels * 256; }
+// The pixel a picture's origin falls in: units round to the nearest.
+constexpr int32_t Pixel(int32_t units) { return (units + 128) / 256; }
 constexpr int32_t kWidth = 200;
 
 // The date book's check marks as the image has them, 9 pixels square.
@@ -80,13 +85,16 @@ class LinkedImageRuleViewTest : public ::testing::Test {
     WriteReferenceField(rule, _Rule_description_fixedOffset_, TextOf(description));
     return rule;
   }
-  // A view of the height at (0, 0), listing the rules.
+  // A view of the height with its content's top left at (0, 0), listing
+  // the rules.
   RAMReference NewView(int32_t height, const std::vector<RAMReference>& rules) {
     const NewViewableParameters parameters{0, {0, 0}};
     const RAMReference view = Object_NewTransient(kRuleViewClass, HostWord(&parameters));
     Viewable_SetContentSize(view, {Px(kWidth), Px(height)});
-    const Dot origin{0, 0};
+    // The content box lies centred on the origin; its background white.
+    const Dot origin{Px(kWidth / 2), Px(height / 2)};
     ObjectMethod(view.Value(), operation_SetOrigin, Arguments(HostWord(&origin)));
+    WriteWordField(view, _Viewable_color_fixedOffset_, 0xFF000000);
     WriteReferenceField(view, _RuleView_ruleStyle_fixedOffset_, iBook12);
     WriteReferenceField(view, _RuleView_checkImage_fixedOffset_, check_);
     WriteWordField(view, _RuleView_rightMargin_fixedOffset_, uint32_t(Px(4)));
@@ -171,11 +179,11 @@ TEST_F(LinkedImageRuleViewTest, EachRuleHasItsCheckBoxNumberAndDescriptionAndATa
 
   // The boxes: ticked for the enabled rule only, 8 pixels in.
   const std::vector<std::string> ticked(std::begin(kTicked), std::end(kTicked));
-  const std::vector<std::string> unticked = MarkAt(pixels, 8, (top(2) + line_ / 2) / 256);
-  EXPECT_EQ(MarkAt(pixels, 8, (top(1) + line_ / 2) / 256), ticked);
+  const std::vector<std::string> unticked = MarkAt(pixels, 8, Pixel(top(2) + line_ / 2));
+  EXPECT_EQ(MarkAt(pixels, 8, Pixel(top(1) + line_ / 2)), ticked);
   EXPECT_NE(unticked, ticked);
   EXPECT_EQ(unticked.front(), "#########");
-  EXPECT_EQ(MarkAt(pixels, 8, (top(3) + line_ / 2) / 256), unticked);
+  EXPECT_EQ(MarkAt(pixels, 8, Pixel(top(3) + line_ / 2)), unticked);
 
   // The number lies between the box and the text's left edge (49 pixels
   // in: the box's 9, then 40), the descriptions between that edge and the
@@ -274,8 +282,8 @@ TEST_F(LinkedImageRuleViewTest, TheHighlightedRuleIsFramedAndAnOpenedRuleIsDrawn
   const std::vector<uint32_t> opened = Drawn(view, kHeight);
   map_pixels::Picture("rule-view-opened", opened, kWidth, kHeight);
   SetAnnouncementIndexical(iCurrentRule, nilObject);
-  EXPECT_FALSE(InkIn(opened, 0, 0, 4, kHeight)) << "the left margin";
   const int32_t under = (Px(6) + line_ + Px(6)) / 256;
+  EXPECT_FALSE(InkIn(opened, 0, 0, 4, under)) << "the left margin";
   EXPECT_TRUE(InkIn(opened, 4, Px(6) / 256, kWidth - 4, (Px(6) + line_) / 256)) << "the description";
   EXPECT_TRUE(InkIn(opened, 0, under, 2, under + 1)) << "the gray rule's left end";
   EXPECT_TRUE(InkIn(opened, kWidth - 2, under, kWidth, under + 1)) << "its right end";
@@ -303,7 +311,7 @@ TEST_F(LinkedImageRuleViewTest, TheRuleCouponShowsItsRulesMarkAndDescriptionAndT
   map_pixels::Picture("rule-coupon", pixels, kWidth, kHeight);
   // The mark's origin 18 pixels in and at the middle; the date book's mark
   // has no ticked picture after it, so it is drawn as it is.
-  const int32_t markLeft = (c.left + Px(18)) / 256, markTop = ((c.top + c.bottom) / 2) / 256;
+  const int32_t markLeft = Pixel(c.left + Px(18)), markTop = Pixel((c.top + c.bottom) / 2);
   const std::vector<std::string> mark = MarkAt(pixels, markLeft, markTop);
   EXPECT_EQ(mark.front(), "#########");
   EXPECT_EQ(mark.back(), "#########");
