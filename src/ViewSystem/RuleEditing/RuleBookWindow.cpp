@@ -13,7 +13,9 @@
 #include "ViewSystem/RuleEditing/RuleEditingAsking.h"
 #include "ViewSystem/RuleEditing/RuleEditingCodeWords.h"
 #include "ViewSystem/RuleEditing/RuleGadget.h"
+#include "ViewSystem/Announcements/Announcement.h"
 #include "ViewSystem/RuleEditing/RuleView.h"
+#include "ViewSystem/Scenes/SceneAdditions.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/Windows/Gadget.h"
 
@@ -50,6 +52,13 @@ void RuleBookWindow_AboutToShow(RAMReference window) {
   InheritedFrom(kRuleBookWindowClass, window, operation_AboutToShow);
 }
 
+RAMReference RuleBookWindow_Info(RAMReference window) {
+  const RAMReference additions = Scene_ExistingAdditions(AnnouncementIndexicalValue(iCurrentScene));
+  const RAMReference help = Exists(additions) ? SceneAdditions_Field(additions, AdditionsField::kRulesHelp) : nilObject;
+  if (Exists(help)) return help;
+  return RAMReference(InheritedFrom(kRuleBookWindowClass, window, operation_Info));
+}
+
 namespace {
 
 using namespace graphics_routines;
@@ -60,10 +69,13 @@ constexpr GraphicsRoutine kOperations[] = {
        RuleBookWindow_AboutToShow(Ref(s));
        return 0;
      }},
+    {operation_Info.Value(), RuleBookWindowCode(1),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return RuleBookWindow_Info(Ref(s)).Value(); }},
 };
 
 const native_routine_table::RoutineName kRoutineNames[] = {
     {"RuleBookWindow_AboutToShow", RuleBookWindowCode(0)},
+    {"RuleBookWindow_Info", RuleBookWindowCode(1)},
 };
 
 const ImageIndexical kIndexicals[] = {

@@ -16,6 +16,8 @@ extern RAMReference iCtrlBarRulesText;
 extern RAMReference iOrvikLampGadget;
 
 void RuleBookWindow_AboutToShow(RAMReference window);
+// The current scene's help on its rules, else what any window answers.
+RAMReference RuleBookWindow_Info(RAMReference window);
 
 std::span<const SystemMethod> RuleBookWindowOperations();
 void EnterRuleBookWindowRoutines();

@@ -2,13 +2,19 @@
 
 #include "SystemNumbers.h"
 
+#include <string_view>
+
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "BuildingBlocks/Graphics/Image.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "ViewSystem/RuleEditing/RuleEditingAsking.h"
 #include "ViewSystem/RuleEditing/RuleEditingCodeWords.h"
 #include "ViewSystem/RuleEditing/RuleView.h"
 #include "ViewSystem/Announcements/Announcement.h"
+#include "ViewSystem/TextEditing/TextGeometry.h"
+#include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/ViewFramework/Coupon.h"
 
 #define TAVEL_GENERATED_HEADER "RuleCoupon.xh"
@@ -43,7 +49,41 @@ RAMReference SameTriggerBefore(RAMReference list, uint32_t at, RAMReference trig
   return nilObject;
 }
 
+// The check mark's column and the description's inset from the left.
+constexpr int32_t kCheckMarkColumn = 4608;
+constexpr int32_t kDescriptionInset = 9216;
+
+// The check mark belongs to the date book's pictures, which lie above the
+// rule book: it is found among the image's indexicals by name.
+RAMReference CheckMarkOff() {
+  constexpr std::string_view kName = "iCheckMarkOff";
+  for (const ImageIndexical& entry : RegisteredImageIndexicals())
+    if (entry.name != nullptr && kName == entry.name) return Exists(*entry.global) ? *entry.global : nilObject;
+  return nilObject;
+}
+
 }  // namespace
+
+void RuleCoupon_Draw(RAMReference coupon) {
+  const RAMReference rule = Ask(coupon, operation_DrawCoupon);
+  if (!Exists(rule)) return;
+  const Box c = ContentBoxOf(coupon);
+  RAMReference mark = CheckMarkOff();
+  if (Exists(mark) && Answers(rule, operation_Enabled)) {
+    const RAMReference ticked = Ask(mark, kNextImageOperation);
+    if (Exists(ticked)) mark = ticked;
+  }
+  if (Exists(mark)) {
+    const Dot at{c.left + kCheckMarkColumn, (c.top + c.bottom) / 2};
+    Image_DrawImage(mark, &at);
+  }
+  const RAMReference description = Ask(rule, operation_Description);
+  if (!Exists(description)) return;
+  const Box text{c.left + kDescriptionInset, c.top, c.right, c.bottom};
+  if (text.right <= text.left) return;
+  Box measured{};
+  DrawWrapped(description, &text, iBook12, 0, &measured, true);
+}
 
 void RuleCoupon_InsertRule(RAMReference view, RAMReference rule, uint32_t before) {
   const RAMReference shown = Ask(view, operation_List);
@@ -96,12 +136,17 @@ constexpr GraphicsRoutine kOperations[] = {
        SetOwnerScene(Ref(s), iCurrentScene);
        return InheritedFrom(kRuleCouponClass, Ref(s), operation_Copying, Arguments(W(a.words[0])));
      }},
+    {operation_Draw.Value(), RuleCouponCode(5),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       RuleCoupon_Draw(Ref(s));
+       return 0;
+     }},
 };
 
 const native_routine_table::RoutineName kRoutineNames[] = {
     {"RuleCoupon_ApplyCoupon", RuleCouponCode(0)}, {"RuleCoupon_DragAsGhost", RuleCouponCode(1)},
     {"RuleCoupon_OwnerScene", RuleCouponCode(2)},  {"RuleCoupon_SetOwnerScene", RuleCouponCode(3)},
-    {"RuleCoupon_Copying", RuleCouponCode(4)},
+    {"RuleCoupon_Copying", RuleCouponCode(4)},     {"RuleCoupon_Draw", RuleCouponCode(5)},
 };
 
 constexpr auto kMethods = MethodsOf(kOperations);

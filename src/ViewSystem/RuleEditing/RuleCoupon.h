@@ -18,5 +18,8 @@ inline constexpr ClassNumber kRuleCouponClass{340};
 // `before` (0: at the end).
 void RuleCoupon_InsertRule(RAMReference view, RAMReference rule, uint32_t before);
 
+// The coupon's own drawing, then its rule's check mark and description.
+void RuleCoupon_Draw(RAMReference coupon);
+
 std::span<const SystemMethod> RuleCouponOperations();
 void EnterRuleCouponRoutines();

@@ -612,6 +612,11 @@ constexpr GraphicsRoutine kOperations[] = {
        if (int32_t(W(a.words[0])) == 1) return Field(Ref(s), _RuleView_ruleStyle_fixedOffset_).Value();
        return Inherited(Ref(s), operation_TextStyle, Arguments(W(a.words[0])));
      }},
+    {operation_Draw.Value(), RuleViewCode(25),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       RuleView_Draw(Ref(s));
+       return 0;
+     }},
 };
 
 constexpr GraphicsRoutine kIntrinsics[] = {
@@ -636,6 +641,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"RuleView_MovePress", RuleViewCode(19)},     {"RuleView_CopyPress", RuleViewCode(20)},
     {"RuleView_DeleteSelection", RuleViewCode(21)}, {"RuleView_SetEditMode", RuleViewCode(22)},
     {"RuleView_Tap", RuleViewCode(23)},           {"RuleView_Press", RuleViewCode(24)},
+    {"RuleView_Draw", RuleViewCode(25)},
 };
 
 constexpr auto kMethods = MethodsOf(kOperations);

@@ -65,6 +65,10 @@ void RuleView_DeleteSelection(RAMReference self);
 // needed, honks instead. Answers what the coupon's drag answers.
 RAMReference RuleView_DragRuleCoupon(RAMReference self, RAMReference touch, bool needsOptionKey, bool copy);
 void RuleView_AboutToHide(RAMReference self);
+// Lists the rules from the first scrolled to, each with its check box and
+// number, keeping where each starts for PositionToIndex; while editing,
+// the opened rule's description alone.
+void RuleView_Draw(RAMReference self);
 // Where a rule goes into a list: just after the given one when it is
 // there, else at the end; first when after is nil.
 void InsertRuleAfter(RAMReference list, RAMReference rule, RAMReference after);

@@ -2,7 +2,8 @@
 // with its step text and its Next and Done buttons and all but the boot
 // lesson's window with Stop; the text mapping, the title template, the
 // announcements and the Stop question's prompts, each bound to its
-// indexical at the boot.
+// indexical at the boot; the boot lesson, whose steps all use the boot
+// lesson's window, and the classroom.
 #include <gtest/gtest.h>
 
 #include "SystemNumbers.h"
@@ -11,6 +12,11 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ListCalls.h"
+#include "ViewSystem/Lessons/ClassroomScene.h"
+#include "ViewSystem/Lessons/LessonButton.h"
+#include "ViewSystem/Lessons/LessonStep.h"
+#include "ViewSystem/Lessons/LessonStepList.h"
 #include "ViewSystem/Lessons/LessonTool.h"
 #include "ViewSystem/Lessons/LessonWindow.h"
 #include "ViewSystem/Lessons/LessonsRoutines.h"
@@ -60,6 +66,23 @@ TEST(LessonObjectsBootTest, TheLessonToolItsWindowsAndTheLessonsTextsAreBound) {
     EXPECT_TRUE(Object_Implements(a, kAnnouncementClass));
   for (RAMReference t : {iCancelLessonPrompt, iCancelLessonNoSceneChangePrompt, iStopLessonChoices})
     EXPECT_TRUE(Object_Implements(t, kTextClass));
+
+  // The boot lesson: not yet run, three steps in the boot window, each
+  // with its text and no target, taken on by Next or Done alone.
+  ASSERT_TRUE(Object_Implements(iLessonBoot, kLessonStepListClass));
+  const RAMReference boot = Object_DirectID(iLessonBoot);
+  EXPECT_FALSE(LessonStepList_Completed(boot));
+  ASSERT_EQ(list_calls::Count(boot), 3u);
+  for (uint32_t i = 1; i <= 3; ++i) {
+    SCOPED_TRACE(i);
+    const RAMReference step = list_calls::At(boot, i);
+    ASSERT_TRUE(Object_Implements(step, kLessonStepClass));
+    EXPECT_EQ(LessonStep_Flags(step), 0x3000u);
+    EXPECT_EQ(LessonStep_WindowType(LessonStep_Flags(step)), kBootLessonWindow);
+    EXPECT_TRUE(Object_Implements(LessonStep_StepText(step), kTextClass));
+    EXPECT_TRUE(LessonStep_StepTarget(step).IsNil());
+  }
+  EXPECT_TRUE(Object_Implements(iClassroomScene, kClassroomSceneClass));
 }
 
 }  // namespace
