@@ -200,14 +200,18 @@ TEST_F(TimedEventsAcrossPowerLossTest, EveryBootGivesTheImagesListATimerOfItsOwn
   EXPECT_TRUE(Object_Implements(ListTimer(), kTimerClass));
   EXPECT_TRUE(ListensForPowerEvents(iTimedEvents));
 
-  const RAMReference nine = NewEvent(9 * kHour), eleven = NewEvent(11 * kHour);
+  RAMReference nine = NewEvent(9 * kHour), eleven = NewEvent(11 * kHour);
   Post(eleven);
   ExpectArmedFor(11 * kHour);
   Post(nine);
   ExpectArmedFor(9 * kHour);
   EXPECT_EQ(Pending(), (std::vector<RAMReference>{nine, eleven}));
   CommitAll();
-  const RAMReference timerBefore = ListTimer();
+  RAMReference timerBefore = ListTimer();
+  // The warm boot compacts the locators and may move these: they are
+  // renumbered as the system's globals are, so that each still names the
+  // object it named before the reset.
+  const KeptAcrossBoots kept({&nine, &eleven, &timerBefore});
 
   // Off from 08:00 to 10:30, then a warm restart.
   EarlySetShutdownReason(kResetShutdown);
