@@ -16,6 +16,7 @@
 #include "Applications/Mail/Stationery/MessageCreationScene.h"
 #include "Applications/Mail/Stationery/Stationery.h"
 #include "Applications/Mail/Stationery/StationeryWindow.h"
+#include "ViewSystem/Controls/Stamp.h"
 #include "Applications/Mail/Telecard.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "BuildingBlocks/Contacts/FullContact.h"
@@ -140,9 +141,17 @@ class LinkedImageStationeryTest : public ::testing::Test {
     Send(contact, kSetNameOperation, Arguments(Words(name).Value()));
     return contact;
   }
+  // A mini card is a stamp, whose Init reads the stamp's longer parameters
+  // (with the image first); the other views take a view's.
   static RAMReference NewView(ClassNumber k, RAMReference superview, Dot origin) {
-    const NewViewableParameters parameters{superview.Value(), origin};
-    const RAMReference view = Object_NewTransient(k, HostWord(&parameters));
+    RAMReference view;
+    if (k == kMiniCardClass) {
+      const NewStampParameters parameters{0, superview.Value(), origin};
+      view = Object_NewTransient(k, HostWord(&parameters));
+    } else {
+      const NewViewableParameters parameters{superview.Value(), origin};
+      view = Object_NewTransient(k, HostWord(&parameters));
+    }
     Viewable_SetContentSize(view, {Px(40), Px(30)});
     return view;
   }
